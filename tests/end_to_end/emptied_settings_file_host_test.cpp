@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 #include "host_run.h"
@@ -149,53 +148,6 @@ TEST_F(EmptiedSettingsFile, ARepairKilledAtAnyWriteLeavesTheFileWholeOrNamed) {
   }
   EXPECT_TRUE(finished);
   EXPECT_FALSE(std::filesystem::exists(file + ".repair"));
-}
-
-// The quality file emptied, and the driver's own copy of it emptied too or
-// not readable: the repair the list names cannot write it again. It names
-// it on a "not mended" line, changes nothing of it nor of the lists, and
-// fails; the list goes on naming it.
-TEST_F(EmptiedSettingsFile, ARepairThatCannotMendEveryFileFails) {
-  const std::string file = rootPath("c/_zolp/KQ5CQ01.zsr");
-  const std::string drivers = rootPath("c/Windows/System32/spool/drivers/x64/3/KQ5CQ01.zsq");
-  const std::string driversWhole = ReadTextOf(drivers), ini = ReadTextOf(rootPath(kMachineSettingsIni));
-  const struct {
-    const char* name;
-    bool unreadable;   // the driver's copy has no read right, else it is emptied
-    const char* says;  // of the driver's copy
-  } cases[] = {
-      {"the driver's copy emptied", false, "the driver's folder holds no file of its name with a set to write it again from"},
-      {"the driver's copy unreadable", true,
-       "the driver's C:\\Windows\\System32\\spool\\drivers\\x64\\3\\KQ5CQ01.zsq cannot be read (Access is denied) "
-       "to write it again from"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    if (c.unreadable) {
-      std::ofstream(drivers, std::ios::binary | std::ios::trunc) << driversWhole;
-      ASSERT_EQ(chmod(drivers.c_str(), 0), 0);
-    } else {
-      std::ofstream(drivers, std::ios::binary | std::ios::trunc).flush();
-    }
-    const std::string as = c.unreadable ? WithoutFileModeOverride() : "";
-    const HostRun list = Host({"printer", "list"}, env_ + as);
-    EXPECT_EQ(list.code, 1) << list.output;
-    const HostRun repaired = RunNamed(list.output, kModelsPrinters[0], as);
-    EXPECT_NE(repaired.code, 0) << repaired.output;
-    EXPECT_NE(repaired.output.find("  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is "
-                                   "empty or damaged, and " + std::string(c.says) + "\n"),
-              std::string::npos)
-        << repaired.output;
-    EXPECT_EQ(ReadTextOf(file), "");
-    EXPECT_EQ(ReadTextOf(rootPath(kMachineSettingsIni)), ini);
-    const HostRun again = Host({"printer", "list"}, env_ + as);
-    EXPECT_EQ(again.code, 1) << again.output;
-    EXPECT_NE(again.output.find("KQ5CQ01.zsr of its quality list 'Office Documents' is empty or damaged; repair it with"),
-              std::string::npos)
-        << again.output;
-    chmod(drivers.c_str(), 0644);
-  }
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // Settings files that the lists of three printers of one model name, as an
 // office has them, damaged each way a machine leaves one: no right to read
 // them (for a program that cannot override file modes), a folder in their
-// place, emptied, NUL bytes, cut in half, or nothing left but the file
-// dialogs' in-use mark. The files: the model's preset file (Two-Sided's),
+// place, emptied, NUL bytes, cut in half, nothing left but the file
+// dialogs' in-use mark, or NUL bytes inside one printer's set (the first,
+// the middle or the last). The files: the model's preset file (Two-Sided's),
 // its quality file (Office Documents', where ZOLP Demo saved Black Text) and
 // a file of the user's that holds ZOLP Demo's preset U1 and Other Printer's
 // O2. `printer list` names each set the sheet cannot use with the command
-// that mends it, and a file it cannot read with the cause and what the
-// administrator does, naming no command. The command mends each damaged set
-// and keeps every whole one; run on a file it cannot read, it changes
-// nothing of it, says so and fails. Then each printer's sheet loads what is
-// left: the sets kept as they were saved.
+// that mends it, and with it the sets after its NUL bytes, which their
+// sheets cannot read until it has run; a file it cannot read it names with
+// the cause and what the administrator does, naming no command. The command
+// mends each damaged set and keeps every whole one, killed at any of its
+// writes too; run on a file it cannot read, it changes nothing of it, says
+// so and fails. Then each printer's sheet loads what is left: the sets kept
+// as they were saved.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -31,11 +36,16 @@ constexpr char kSaveDraftAs[] = "list 2001 data 122\nclick 2003\nclick 11111\ncl
 constexpr char kPickOfficeDocuments[] = "page 5\nclick 2133\nlist 2134 data 135\n";
 // ZOLP Demo's Office Documents saved with Black Text.
 const std::string kSaveBlackText = std::string(kPickOfficeDocuments) + "click 2136\nclick 2282\nok\nclick 1033 1\nok\n";
-// What the users save first: Black Text, then U1 (with a long comment, so
-// that its set is the larger and half the file ends inside it) and O2 in one
-// file of the user's, O2's set, saved later, at its top.
+// Other Printer's Office Documents saved with Thicker Bold Text.
+const std::string kSaveBoldText = std::string(kPickOfficeDocuments) + "click 2136\nclick 2975\nok\nclick 1033 1\nok\n";
+// What the users save first: Black Text, then Other Printer's Office
+// Documents (its set, saved later, at the quality file's top, before ZOLP
+// Demo's), then U1 (with a long comment, so that its set is the larger and
+// half the file ends inside it) and O2 in one file of the user's, O2's set,
+// saved later, at its top.
 const std::pair<const char*, std::string> kFirstSaves[] = {
     {"ZOLP Demo", kSaveBlackText},
+    {"Other Printer", kSaveBoldText},
     {"ZOLP Demo", kSaveDraftAs + std::string("U1\nclick 1032 2453\ntype ") + std::string(400, 'c') + "\nclick 1032 1\nok\n"},
     {"Other Printer", kSaveDraftAs + std::string("O2\nclick 1032 1\nok\n")},
 };
@@ -59,6 +69,61 @@ std::string ListedLinesOf(const std::string& listing, const std::string& printer
   return text.substr(at + 1, end - at - 1);
 }
 
+// The printers' sets of a file's text in the order they stand.
+std::vector<std::string> SetsInOrder(const std::string& text) {
+  std::vector<std::pair<size_t, std::string>> at;
+  for (const char* printer : kListedDamagePrinters)
+    if (const size_t found = text.find(std::string("[") + printer + "]\r\n"); found != std::string::npos)
+      at.emplace_back(found, printer);
+  std::sort(at.begin(), at.end());
+  std::vector<std::string> names;
+  for (const auto& a : at) names.push_back(a.second);
+  return names;
+}
+
+// Where in a file's sets NUL bytes fall.
+enum SetPlace { kNoSetPlace = -1, kFirstSet, kMiddleSet, kLastSet };
+
+// The printer whose set stands at `place` of the file.
+std::string SetAt(const std::string& whole, SetPlace place) {
+  const std::vector<std::string> sets = SetsInOrder(whole);
+  if (sets.empty()) return {};
+  return sets[place == kFirstSet ? 0 : place == kMiddleSet ? sets.size() / 2 : sets.size() - 1];
+}
+
+// Sixteen NUL bytes in place of those in the middle of the set at `place`:
+// the sheet reads the file no further.
+constexpr size_t kNulBytes = 16;
+std::string NulInSet(const std::string& whole, SetPlace place) {
+  const std::string set = SectionOf(whole, SetAt(whole, place));
+  std::string left = whole;
+  left.replace(whole.find(set) + set.size() / 2, kNulBytes, kNulBytes, '\0');
+  return left;
+}
+
+// The printers named on a `printer list` line as those whose sheets cannot
+// read their sets until its repair has run, sorted.
+std::vector<std::string> StoppedOn(const std::string& line) {
+  const std::string lead = "(until it has run, the sheets of ", tail = " cannot read their sets in the file";
+  std::vector<std::string> names;
+  const size_t at = line.find(lead);
+  if (at == std::string::npos) return names;
+  std::string list = line.substr(at + lead.size(), line.find(tail, at) - at - lead.size());
+  for (size_t comma; (comma = list.find(", ")) != std::string::npos; list.erase(0, comma + 2))
+    names.push_back(list.substr(0, comma));
+  names.push_back(list);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The line of `lines` that holds `text`; empty when none does.
+std::string LineWith(const std::string& lines, const std::string& text) {
+  const size_t at = lines.find(text);
+  if (at == std::string::npos) return {};
+  const size_t begin = lines.rfind('\n', at) + 1;
+  return lines.substr(begin, lines.find('\n', at) - begin);
+}
+
 // What becomes of a printer's set in a damaged file.
 enum SetFate {
   kKept,     // whole: not named, kept as it stood
@@ -79,7 +144,8 @@ struct DamagedFile {
   const char* file;  // in C:\_zolp
   std::vector<ListedSet> sets;
   const char* emptiedWhy;  // what the list says of each set when nothing of the file is left
-  SetFate emptied;         // and what becomes of it
+  SetFate emptied;         // and what becomes of it, and of a set NUL bytes fall in
+  const char* nulWhy;      // what the list says of that set
   const char* pick;        // the sheet's steps that pick the entry
   const char* loaded;      // what the sheet's pick of the entry shows when it loads a set (none: no sign)
   const char* demosOwn;    // and of ZOLP Demo's set only as its user saved it (none: no sign)
@@ -93,6 +159,7 @@ const DamagedFile kDamagedFiles[] = {
      {{"ZOLP Demo", "preset 'U1'", kReset, "is cut short"}, {"Other Printer", "preset 'O2'", kKept, ""}},
      "is empty or damaged",
      kReset,
+     "is cut short",
      "list 2001 data 126\n",
      "",
      ""},
@@ -103,16 +170,18 @@ const DamagedFile kDamagedFiles[] = {
       {"Third P", "preset 'Two-Sided'", kKept, ""}},
      "is empty or damaged",
      kWritten,
+     "is cut short",
      "list 2001 data 120\n",
      "changed dmDuplex 1 -> 2\n",
      ""},
     {"the model's quality file",
      "KQ5CQ01.zsr",
-     {{"ZOLP Demo", "quality list 'Office Documents'", kKept, ""},
-      {"Other Printer", "quality list 'Office Documents'", kAbsent, ""},
-      {"Third P", "quality list 'Office Documents'", kWritten, "holds the printer's set cut short"}},
+     {{"ZOLP Demo", "quality list 'Office Documents'", kWritten, "holds the printer's set cut short"},
+      {"Other Printer", "quality list 'Office Documents'", kKept, ""},
+      {"Third P", "quality list 'Office Documents'", kAbsent, ""}},
      "is empty or damaged",
      kWritten,
+     "holds the printer's set cut short",
      kPickOfficeDocuments,
      "changed zdmUseUserMacro 0 -> 1\n",
      "changed zdmCharBlack 0 -> 1\n"},
@@ -126,6 +195,7 @@ struct FileDamage {
   DamageKind kind;
   std::string (*left)(const std::string& whole);  // kContent: what is left of a file
   bool emptied;                                    // kContent: nothing of any set left
+  SetPlace nulSet = kNoSetPlace;                   // kContent: the one set damaged, by NUL bytes
 };
 
 const FileDamage kFileDamages[] = {
@@ -135,6 +205,12 @@ const FileDamage kFileDamages[] = {
     {"NUL bytes", kContent, [](const std::string& whole) { return std::string(whole.size(), '\0'); }, true},
     {"cut in half", kContent, [](const std::string& whole) { return whole.substr(0, whole.size() / 2); }, false},
     {"the in-use mark only", kContent, [](const std::string&) { return std::string("[ZOLP]\r\nUSED=0\r\n"); }, true},
+    {"NUL bytes in the first set", kContent, [](const std::string& w) { return NulInSet(w, kFirstSet); }, false,
+     kFirstSet},
+    {"NUL bytes in the middle set", kContent, [](const std::string& w) { return NulInSet(w, kMiddleSet); }, false,
+     kMiddleSet},
+    {"NUL bytes in the last set", kContent, [](const std::string& w) { return NulInSet(w, kLastSet); }, false,
+     kLastSet},
 };
 // The damages run as shards, each taking every third from its own.
 constexpr int kDamageShards = 3;
@@ -164,27 +240,52 @@ class ThreeListingPrinters : public HostPrintersTest {
       ASSERT_EQ(saved.code, 0) << kFirstSaves[i].first << "\n" << saved.output;
     }
   }
-  void KeepStart() {
-    std::filesystem::remove_all(start_);
-    std::filesystem::copy(root(), start_, std::filesystem::copy_options::recursive);
+  // The machine root kept as it is now under a name, and put back so.
+  void KeepStart(const std::string& name = "start") {
+    std::filesystem::remove_all(start_ + "/" + name);
+    std::filesystem::copy(root(), start_ + "/" + name, std::filesystem::copy_options::recursive);
   }
-  void PutBackStart() {
+  void PutBackStart(const std::string& name = "start") {
     for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(start_, root(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(start_ + "/" + name, root(), std::filesystem::copy_options::recursive);
   }
   std::string SettingsPath(const DamagedFile& f) { return rootPath(std::string("c/_zolp/") + f.file); }
   // The named command of the first printer `printer list` names run, then
   // the list again, until it passes or names none: each command's exit 0.
-  HostRun RepairWhatTheListNames() {
+  // *said, when given: what the commands printed.
+  HostRun RepairWhatTheListNames(std::string* said = nullptr) {
     HostRun list = Host({"printer", "list"}, env_);
     for (int round = 0; list.code != 0 && round < int(std::size(kListedDamagePrinters)); ++round) {
       if (list.output.find("repair it with: ") == std::string::npos) break;
       const HostRun repaired = RunNamedRepair(root(), list.output);
       EXPECT_EQ(repaired.code, 0) << repaired.output;
+      if (said) *said += repaired.output;
       list = Host({"printer", "list"}, env_);
     }
     return list;
   }
+  // The repair `told` names first, run from the root as it stands now and
+  // killed after each of its writes in turn: at each moment `check` holds
+  // of what is left (false), and the commands `printer list` then names
+  // finish the repair (`check` of true). The root is then as it was.
+  void RepairKilledAtEachWrite(const std::string& told, const std::function<void(bool)>& check) {
+    KeepStart("damaged");
+    bool finished = false;
+    for (int write = 1; !finished && write < kMostRepairWrites; ++write) {
+      SCOPED_TRACE("killed after write " + std::to_string(write));
+      PutBackStart("damaged");
+      finished = RunNamedRepair(root(), told, "", "ZOLP_KILL_AFTER_WRITES=" + std::to_string(write)).code == 0;
+      if (finished) break;
+      check(false);
+      const HostRun list = RepairWhatTheListNames();
+      EXPECT_EQ(list.code, 0) << list.output;
+      check(true);
+    }
+    EXPECT_TRUE(finished);
+    PutBackStart("damaged");
+  }
+  // More than any repair here writes.
+  static constexpr int kMostRepairWrites = 40;
   std::string start_;
 };
 
@@ -222,7 +323,10 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
       }
     }
     auto fateOf = [&](const DamagedFile& f, const ListedSet& s) {
-      return unreadable ? kKept : damage.emptied ? f.emptied : s.cut;
+      if (unreadable) return kKept;
+      if (damage.nulSet != kNoSetPlace)
+        return SetAt(whole[&f - kDamagedFiles], damage.nulSet) == s.printer ? f.emptied : kKept;
+      return damage.emptied ? f.emptied : s.cut;
     };
     const HostRun list = Host({"printer", "list"}, runAs);
     EXPECT_EQ(list.code, 1) << list.output;
@@ -231,9 +335,10 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
       SCOPED_TRACE(f.name);
       const std::string file = std::string("C:\\_zolp\\") + f.file;
       for (const ListedSet& s : f.sets) {
-        // The sets a cut leaves whole are those the case is about.
+        // The sets a cut or NUL bytes leave whole are those the case is about.
         if (damage.kind == kContent && !damage.emptied) {
-          EXPECT_EQ(SectionOf(left[i], s.printer) == SectionOf(whole[i], s.printer), s.cut == kKept) << s.printer;
+          EXPECT_EQ(SectionOf(left[i], s.printer) == SectionOf(whole[i], s.printer), fateOf(f, s) == kKept)
+              << s.printer;
         }
         const std::string lines = ListedLinesOf(list.output, s.printer);
         const std::string named = "the settings file " + file + " of its " + s.entry;
@@ -248,10 +353,19 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
         } else if (fateOf(f, s) == kKept || fateOf(f, s) == kAbsent) {
           EXPECT_EQ(lines.find(file), std::string::npos) << lines;
         } else {
-          EXPECT_NE(lines.find("  damaged:     " + named + " " + (damage.emptied ? f.emptiedWhy : s.cutWhy) +
-                               "; repair it with: zolphost printer add '" + s.printer + "'"),
-                    std::string::npos)
-              << lines;
+          const std::string why = damage.nulSet != kNoSetPlace ? f.nulWhy : damage.emptied ? f.emptiedWhy : s.cutWhy;
+          const std::string line =
+              LineWith(lines, "  damaged:     " + named + " " + why + "; repair it with: zolphost printer add '" +
+                                  s.printer + "'");
+          EXPECT_FALSE(line.empty()) << lines;
+          // The sets after its NUL bytes, whole, are named on its line, and
+          // only there: their sheets read the file no further.
+          const std::vector<std::string> order = SetsInOrder(left[i]);
+          std::vector<std::string> stopped;
+          if (damage.nulSet != kNoSetPlace)
+            stopped.assign(std::find(order.begin(), order.end(), s.printer) + 1, order.end());
+          std::sort(stopped.begin(), stopped.end());
+          EXPECT_EQ(StoppedOn(line), stopped) << line;
         }
       }
     }
@@ -287,22 +401,65 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
       EXPECT_EQ(ReadTextOf(rootPath(kListedDamageIni)), ini);
       EXPECT_EQ(Host({"printer", "list"}, env_).code, 0);
     } else {
-      const HostRun after = RepairWhatTheListNames();
+      // Killed at each moment the repair writes: every whole set stays as it
+      // was, each entry whose set is whole keeps its file, and the command the
+      // list names then leaves no NUL byte in any file. Walked where NUL bytes
+      // fall in the first sets, whose first repair, Other Printer's, writes
+      // both a model's file and the user's (the other places' first repairs
+      // write a model's file alone, as the kill walk of a cut file below does).
+      if (damage.nulSet == kFirstSet)
+        RepairKilledAtEachWrite(list.output, [&](bool repaired) {
+          const std::string listing = ReadTextOf(rootPath(kListedDamageIni));
+          for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+            const std::string now = ReadTextOf(SettingsPath(kDamagedFiles[i]));
+            if (repaired) {
+              EXPECT_EQ(now.find('\0'), std::string::npos) << kDamagedFiles[i].file;
+            }
+            for (const ListedSet& s : kDamagedFiles[i].sets) {
+              if (fateOf(kDamagedFiles[i], s) == kKept) {
+                EXPECT_EQ(SectionOf(now, s.printer), SectionOf(whole[i], s.printer)) << kDamagedFiles[i].file;
+                EXPECT_NE(SectionOf(listing, s.printer).find(std::string("C:\\_zolp\\") + kDamagedFiles[i].file),
+                          std::string::npos)
+                    << s.printer;
+              }
+            }
+          }
+        });
+      std::string said;
+      const HostRun after = RepairWhatTheListNames(&said);
       EXPECT_EQ(after.code, 0) << after.output;
       for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
         const DamagedFile& f = kDamagedFiles[i];
         const std::string now = ReadTextOf(SettingsPath(f));
+        // A model's file: the repair says it wrote the one damaged set, and
+        // only that one.
+        if (damage.nulSet != kNoSetPlace && f.emptied == kWritten) {
+          const std::string line = LineWith(said, "(C:\\_zolp\\" + std::string(f.file) + "): its file");
+          EXPECT_NE(line.find("  written:     "), std::string::npos) << said;
+          EXPECT_NE(line.find(": the set of " + SetAt(whole[i], damage.nulSet) + "; every other set in it kept as it stood"),
+                    std::string::npos)
+              << line;
+        }
         for (const ListedSet& s : f.sets) {
           if (fateOf(f, s) == kKept) {
             EXPECT_EQ(SectionOf(now, s.printer), SectionOf(whole[i], s.printer)) << f.file;
           }
         }
         // A user's file has nothing to write it again from: it stays as the
-        // damage left it.
+        // damage left it, but for a damaged set beside a whole one, which is
+        // taken out of it.
         if (f.emptied == kReset) {
-          EXPECT_TRUE(now == left[i]) << f.file;
+          std::string expected = left[i];
+          if (std::any_of(f.sets.begin(), f.sets.end(), [&](const ListedSet& s) { return fateOf(f, s) == kKept; }))
+            for (const ListedSet& s : f.sets)
+              if (const std::string set = SectionOf(left[i], s.printer); fateOf(f, s) == kReset && set != "(none)")
+                expected.erase(expected.find(set), set.size());
+          EXPECT_TRUE(now == expected) << f.file;
         }
         EXPECT_FALSE(std::filesystem::exists(SettingsPath(f) + ".repair")) << f.file;
+        if (damage.nulSet != kNoSetPlace) {
+          EXPECT_EQ(now.find('\0'), std::string::npos) << f.file;
+        }
       }
     }
     // What each printer's sheet loads now, each entry picked in turn: a pick
@@ -355,8 +512,13 @@ INSTANTIATE_TEST_SUITE_P(EveryThirdDamage, ListedFileDamage, ::testing::Range(0,
 TEST_F(ThreeListingPrinters, ARepairKilledAtAnyWriteKeepsEveryWholeSet) {
   SaveFirst(1);
   if (HasFatalFailure()) return;
-  const DamagedFile& f = kDamagedFiles[2];
-  const std::string path = SettingsPath(f);
+  // The sets as Black Text, saved alone, leaves them: ZOLP Demo's first.
+  const struct {
+    std::vector<ListedSet> sets;
+  } f = {{{"ZOLP Demo", "quality list 'Office Documents'", kKept, ""},
+          {"Other Printer", "quality list 'Office Documents'", kAbsent, ""},
+          {"Third P", "quality list 'Office Documents'", kWritten, "holds the printer's set cut short"}}};
+  const std::string path = SettingsPath(kDamagedFiles[2]);
   const std::string whole = ReadTextOf(path), cut = whole.substr(0, whole.size() / 2);
   std::ofstream(path, std::ios::binary | std::ios::trunc) << cut;
   const HostRun told = Host({"printer", "list"}, env_);
@@ -453,3 +615,75 @@ TEST_F(ThreeListingPrinters, ARepairBesideASheetSavingInTheFileLosesNeither) {
 }
 
 }  // namespace
+
+// NUL bytes after the last setting of each file's first set: that set reads
+// whole, but the sheets of the printers whose sets stand after it read the
+// file no further. The list names the bytes on the set that holds them, with
+// the sets they stop, and nothing else; its repair takes out the NUL bytes
+// alone, every set kept byte for byte, and each sheet loads its own again.
+TEST_F(ThreeListingPrinters, NulBytesAfterAWholeSetAreNamedOnItAndTakenOutByItsRepair) {
+  SaveFirst(std::size(kFirstSaves));
+  if (HasFatalFailure()) return;
+  std::vector<std::string> whole, order;
+  for (const DamagedFile& f : kDamagedFiles) {
+    whole.push_back(ReadTextOf(SettingsPath(f)));
+    const std::string first = SectionOf(whole.back(), SetAt(whole.back(), kFirstSet));
+    std::string left = whole.back();
+    // Before the line end that closes the set's last line.
+    const size_t end = left.find(first) + first.size();
+    const size_t lineEnd = left.rfind('\n', end - 1) - (left[left.rfind('\n', end - 1) - 1] == '\r' ? 1 : 0);
+    left.insert(lineEnd, kNulBytes, '\0');
+    std::ofstream(SettingsPath(f), std::ios::binary | std::ios::trunc) << left;
+  }
+  const HostRun list = Host({"printer", "list"}, env_);
+  EXPECT_EQ(list.code, 1) << list.output;
+  for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+    const DamagedFile& f = kDamagedFiles[i];
+    SCOPED_TRACE(f.name);
+    const std::string file = std::string("C:\\_zolp\\") + f.file;
+    const std::vector<std::string> sets = SetsInOrder(whole[i]);
+    for (const ListedSet& s : f.sets) {
+      const std::string lines = ListedLinesOf(list.output, s.printer);
+      if (s.printer != sets.front()) {
+        EXPECT_EQ(lines.find(file), std::string::npos) << lines;
+        continue;
+      }
+      const std::string line = LineWith(lines, "  damaged:     the settings file " + file + " of its " + s.entry +
+                                                   " holds NUL bytes in the printer's set, after its settings; "
+                                                   "repair it with: zolphost printer add '" +
+                                                   s.printer + "'");
+      EXPECT_FALSE(line.empty()) << lines;
+      std::vector<std::string> stopped(sets.begin() + 1, sets.end());
+      std::sort(stopped.begin(), stopped.end());
+      EXPECT_EQ(StoppedOn(line), stopped) << line;
+    }
+  }
+  std::string said;
+  const HostRun after = RepairWhatTheListNames(&said);
+  EXPECT_EQ(after.code, 0) << after.output;
+  EXPECT_NE(said.find("they were taken out, every set in it kept as it stood"), std::string::npos) << said;
+  for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+    const std::string now = ReadTextOf(SettingsPath(kDamagedFiles[i]));
+    EXPECT_TRUE(now == whole[i]) << kDamagedFiles[i].file << " is not as it was saved";
+  }
+  for (const char* printer : kListedDamagePrinters) {
+    SCOPED_TRACE(printer);
+    std::string steps;
+    for (const DamagedFile& f : kDamagedFiles)
+      for (const ListedSet& s : f.sets)
+        if (s.printer == std::string(printer)) steps += f.pick;
+    const HostRun picked = Sheet(printer, steps + "ok\n");
+    EXPECT_EQ(picked.code, 0) << picked.output;
+    EXPECT_EQ(picked.output.find(kPresetUnusable), std::string::npos) << picked.output;
+    for (const DamagedFile& f : kDamagedFiles)
+      for (const ListedSet& s : f.sets) {
+        if (s.printer != std::string(printer)) continue;
+        if (*f.loaded) {
+          EXPECT_NE(picked.output.find(f.loaded), std::string::npos) << f.name << "\n" << picked.output;
+        }
+        if (*f.demosOwn && s.printer == std::string(kListedDamagePrinters[0])) {
+          EXPECT_NE(picked.output.find(f.demosOwn), std::string::npos) << f.name << "\n" << picked.output;
+        }
+      }
+  }
+}

@@ -142,14 +142,15 @@ const HeldPick kHeldPicks[] = {
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
     // Held at the message after a Refresh (which lists the sample's last two
     // presets again) or a Close: the preset the message selects is the
-    // renamed Handout wherever it stands, or, deleted, none.
+    // renamed Handout wherever it stands, or, deleted, the preset that took
+    // its place, untold: the Refresh was this sheet's own change.
     {"RefreshNoticeAfterAnEarlierPresetDeleted",
      kHandoutNamedDraft + "click 1007 2141\n%answer ok\nclick 1007 8\nok\n", kDeleteDraft,
      {"Standard", "Two-Sided", "Paper Saver", "Draft", "Confidential", "Stapled Sets"}, "Handout named Draft",
      "list 2001 data {Draft}\n", false},
-    {"RefreshNoticeOfAPresetDeleted", kHandoutNamedDraft + "click 1007 2141\n%answer ok\nanswer ok\nclick 1007 8\nok\n",
-     kDeleteHandout, {"Standard", "Two-Sided", "Paper Saver", "Draft", "Confidential", "Stapled Sets"}, "Standard",
-     "list 2001 data {Standard}\n", true},
+    {"RefreshNoticeOfAPresetDeleted", kHandoutNamedDraft + "click 1007 2141\n%answer ok\nclick 1007 8\nok\n",
+     kDeleteHandout, {"Standard", "Two-Sided", "Paper Saver", "Draft", "Confidential", "Stapled Sets"}, "Confidential",
+     "list 2001 data {Confidential}\n", false},
     {"CloseNoticeAfterAnEarlierPresetDeleted",
      kHandoutNamedDraft + "click 1007 8\n%answer ok\nclick 1007 8\nok\n", kDeleteDraft,
      {"Standard", "Two-Sided", "Paper Saver", "Draft"}, "Handout named Draft", "list 2001 data {Draft}\n", false},

@@ -88,6 +88,12 @@ std::string InstalledDescriptionDamage(const zolp::PrinterRecord& printer, std::
   return {};
 }
 
+std::string InstalledDescriptionSource(const zolp::PrinterRecord& printer) {
+  std::string record;
+  if (zolp::ReadHostText(DescriptionRecordPath(printer), record) != 0) return {};
+  return RecordValue(record, "Source");
+}
+
 DescriptionMatch MatchInstalledDescription(const zolp::PrinterRecord& printer, std::span<const BYTE> bytes) {
   std::string record;
   if (zolp::ReadHostText(DescriptionRecordPath(printer), record) != 0) return DescriptionMatch::kUnknown;

@@ -21,6 +21,10 @@ bool RecordInstalledDescription(const zolp::PrinterRecord& printer, const std::s
 // empty when it is whole, or when zolphost did not install it.
 std::string InstalledDescriptionDamage(const zolp::PrinterRecord& printer, std::string* source);
 
+// The host file the printer's description was installed from, as noted; the
+// folder that holds it is the driver package. Empty when nothing was noted.
+std::string InstalledDescriptionSource(const zolp::PrinterRecord& printer);
+
 // Whether `bytes` are those of the description installed as the printer's
 // data file, by the size and check noted when it was installed; kUnknown
 // when nothing was noted.

@@ -4,16 +4,25 @@
 // set of each printer that lists it: a damaged set is made again the same
 // way, in a copy of the file beside it that keeps every other set, which
 // then takes its place in one step. A user's own preset file has no such
-// source. Each set is judged by the sheet's own reading of it, through a
-// settings context of its printer.
+// source. Each set is judged by the sheet's own reading of its own bytes
+// (its section), through a settings context of its printer: damage in
+// another printer's set is never its own, and a repair takes out and writes
+// again only the sections of damaged sets.
 #include "listed_files_damage.h"
 #include "windows.h"
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include "commands.h"
+#include "driver_files.h"
+#include "files/host_files.h"
+#include "files/path_map.h"
+#include "installed_description.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -36,7 +45,12 @@ constexpr DWORD kListedTextChars = MAX_PATH + 1;
 constexpr int kLargestQualityList = 256;
 constexpr DWORD kListedReadChunk = 1 << 16;
 constexpr DWORD kSystemTextChars = 512;
-constexpr char kNoModelSource[] = "the driver's folder holds no file of its name with a set to write it again from";
+// The driver reads settings files as 8-bit ANSI text. The system's INI
+// functions also read and write UTF-16 text after its byte-order mark, in
+// which the sheet's reading finds no line: such a file is named, and never
+// written in that form.
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr char kAnsiRemedy[] = "save it as ANSI text";
 
 struct ListedFileEntry {
   bool preset;          // an entry of the preset list, else of a quality list
@@ -120,48 +134,28 @@ class PrinterSettings {
   SettingsContext* ctx_ = nullptr;
 };
 
-// What the sheet makes of the printer's set in a file that reads: why it
-// cannot use it ("is cut short"), or empty when it can. A preset's file as
-// its pick reads it; a quality's as its load does, which makes a missing set
-// again from the driver's file but reads a set cut short as far as it goes.
-std::string SetDamage(SettingsContext* ctx, const std::u16string& file, bool preset) {
-  // Without a settings context of the printer its sheet does not open
-  // either: nothing is judged.
-  if (!ctx) return {};
-  if (preset) {
-    switch (CheckPresetFile(ctx, file.c_str(), kPresetReadFlags)) {
-      case ::PresetFileFault::kNoSet:
-      case ::PresetFileFault::kNoSettings: return "is empty or damaged";
-      case ::PresetFileFault::kCutShort: return "is cut short";
-      default: return {};
-    }
-  }
-  if (HoldsNothingButUseMark(file.c_str())) return "is empty or damaged";
-  switch (CheckPresetFile(ctx, file.c_str(), kTransferQuality)) {
-    case ::PresetFileFault::kNoSettings:
-    case ::PresetFileFault::kCutShort: return "holds the printer's set cut short";
-    default: return {};
-  }
+// Why the driver cannot read a file of these bytes as text; empty when it can.
+std::string TextFormFault(std::string_view bytes) {
+  if (bytes.substr(0, kUtf16Mark.size()) == kUtf16Mark)
+    return "is UTF-16 text (its first bytes are FF FE), which the driver does not read";
+  return {};
 }
 
-// The driver's file a model's settings file is the user's copy of: its name
-// with the extension of its kind, in the driver's folder. None when there is
-// no such file that holds a set (a user's own file); `fault` when there is
-// one that cannot be read.
-struct ModelSource {
-  std::u16string file;
-  std::string fault;
-};
-
-ModelSource ModelSourceFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
-  std::u16string name = e.path.substr(e.path.find_last_of(u'\\') + 1);
-  name = name.substr(0, name.rfind(u'.')) + u"." + (e.preset ? kSettingFileExtension : kQualityFileExtension);
-  const std::u16string source = printer.driverFolder + u"\\" + name;
-  bool present = false;
-  if (const ReadFault fault = ReadListedFile(source, &present); !fault.cause.empty())
-    return {{}, "the driver's " + zolp::Utf16ToUtf8(source) + " " + fault.cause + " to write it again from"};
-  if (!present || HoldsNothingButUseMark(source.c_str())) return {};
-  return {source, {}};
+// Whether a driver's copy of a model's file holds a set its import reads:
+// ANSI text in which the sheet's reading finds the section of the printer's
+// language with a key in it.
+bool HoldsImportableSet(SettingsContext* ctx, const std::string& bytes) {
+  if (!ctx || !TextFormFault(bytes).empty()) return false;
+  // The reading ends at the image's first zero byte.
+  std::string image = bytes;
+  image.push_back('\0');
+  for (const char* line = FindIniImageSection(GetLanguageSection(ctx), image.data()); line && *line && *line != '[';) {
+    const char* end = line + std::strcspn(line, "\n");
+    const void* equals = std::memchr(line, '=', size_t(end - line));
+    if (equals && equals != line) return true;
+    line = *end ? end + 1 : end;
+  }
+  return false;
 }
 
 // The printers whose lists name the file, by the rule every list reader of
@@ -178,31 +172,154 @@ std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
   return listing;
 }
 
-// A model's file made again beside the damaged one: what it holds, less the
-// damaged set of each printer whose list names it, which is imported from
-// the driver's file as the installation imports it; then, each such set
-// found whole there by the sheet's reading, put in its place in one step. A
-// repair cut short leaves the damaged file, and its leftover goes with the
-// next. A file that holds nothing but the in-use mark is made from nothing.
-bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const std::string& bytes,
-                         const std::u16string& source, std::string* error) {
-  const std::u16string made = e.path + u".repair";
-  const std::string file = zolp::Utf16ToUtf8(e.path);
-  DeleteFileW(made.c_str());
-  struct Damaged {
-    std::unique_ptr<PrinterSettings> settings;
-    std::string name;
-  };
-  std::vector<Damaged> damaged;
-  for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
-    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
-    if (!settings->get())
-      return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
-    if (!SetDamage(settings->get(), e.path, e.preset).empty())
-      damaged.push_back({std::move(settings), zolp::Utf16ToUtf8(p.name)});
+// What the sheet makes of the printer's set in a file that reads, its set
+// judged by its own bytes among the file's `bytes`: why it cannot use it
+// ("is cut short"), or empty when it can. A preset's file as its pick reads
+// it; a quality's as its load does, which makes a missing set again from the
+// driver's file but reads a set cut short as far as it goes.
+std::string SetDamage(SettingsContext* ctx, const std::u16string& file, const std::string& bytes, bool preset) {
+  // Without a settings context of the printer its sheet does not open
+  // either: nothing is judged.
+  if (!ctx) return {};
+  if (preset) {
+    switch (CheckPresetSet(ctx, file.c_str(), bytes.data(), DWORD(bytes.size()), kPresetReadFlags)) {
+      case ::PresetFileFault::kNoSet:
+      case ::PresetFileFault::kNoSettings: return "is empty or damaged";
+      case ::PresetFileFault::kCutShort: return "is cut short";
+      default: return {};
+    }
   }
-  // No printer whose list names it finds its set damaged: nothing to write.
-  if (damaged.empty()) return true;
+  if (HoldsNothingButUseMark(file.c_str())) return "is empty or damaged";
+  switch (CheckPresetSet(ctx, file.c_str(), bytes.data(), DWORD(bytes.size()), kTransferQuality)) {
+    case ::PresetFileFault::kNoSettings:
+    case ::PresetFileFault::kCutShort: return "holds the printer's set cut short";
+    default: return {};
+  }
+}
+
+// What the administrator does to put the driver's copy back whole: copy it
+// from the driver package the printer was installed from (the folder of the
+// description noted as its source), as the printer's add copied it.
+std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& printer, const std::u16string& copy) {
+  std::string target;
+  if (!zolp::MapPath(copy, target)) target = zolp::Utf16ToUtf8(copy);
+  const std::string name = zolp::Utf16ToUtf8(copy.substr(copy.find_last_of(u'\\') + 1));
+  const std::string then = "; printer list then names the repair";
+  const std::string source = InstalledDescriptionSource(printer);
+  if (source.empty())
+    return "copy " + name + " of the driver package the printer was installed from to " + ShellWord(target) + then;
+  const std::filesystem::path package = std::filesystem::path(source).parent_path();
+  const std::string packaged = (package / name).string();
+  if (std::string bytes; zolp::ReadHostText(packaged, bytes) == 0 && HoldsImportableSet(ctx, bytes))
+    return "copy it again from the driver package the printer was installed from: cp " + ShellWord(packaged) + " " +
+           ShellWord(target) + then;
+  return "the driver package the printer was installed from (" + package.string() + ") holds none whole either: copy " +
+         name + " of a whole driver package of the model to " + ShellWord(target) + then;
+}
+
+// Where a printer's set stands among a file's bytes: [begin, end), empty
+// when the file holds none.
+struct SetBytes {
+  size_t begin = 0, end = 0;
+  bool found() const { return end > begin; }
+};
+
+SetBytes SetBytesOf(const std::u16string& printer, const std::string& bytes) {
+  DWORD length = 0;
+  const char* set = FindIniSectionBytes(printer.c_str(), bytes.data(), DWORD(bytes.size()), &length);
+  if (!set) return {};
+  const size_t begin = size_t(set - bytes.data());
+  return {begin, begin + length};
+}
+
+// The other printers whose lists name the file and whose sets in it stand
+// after a zero byte of the printer's own: the sheet reads a file to its
+// first zero byte, so theirs cannot read their sets until that set is
+// mended. In the order of the printers.
+std::vector<std::string> SetsStoppedBy(const zolp::PrinterRecord& printer, const std::u16string& file,
+                                       const std::string& bytes) {
+  std::vector<std::string> stopped;
+  const SetBytes own = SetBytesOf(printer.name, bytes);
+  const size_t zero = own.found() ? bytes.find('\0', own.begin) : std::string::npos;
+  if (zero == std::string::npos || zero >= own.end) return stopped;
+  for (const zolp::PrinterRecord& p : PrintersListing(file)) {
+    if (zolp::FoldName(p.name) == zolp::FoldName(printer.name)) continue;
+    if (const SetBytes theirs = SetBytesOf(p.name, bytes); theirs.found() && theirs.begin > zero)
+      stopped.push_back(zolp::Utf16ToUtf8(p.name));
+  }
+  return stopped;
+}
+
+// Whether zero bytes that no damaged set holds end the sheets' reading of
+// the file before the printer's set, or before another's, and are this
+// printer's to name: those its own set holds after its settings (the sets
+// they stop in *stopped), or those before its set that stand in no set of a
+// printer whose list names the file. Zero bytes in another such printer's
+// set are that printer's to name; its line names the sets they stop.
+bool StrayZeroBytes(const zolp::PrinterRecord& printer, const std::u16string& file, const std::string& bytes,
+                    std::vector<std::string>* stopped) {
+  *stopped = SetsStoppedBy(printer, file, bytes);
+  if (!stopped->empty()) return true;
+  const size_t zero = bytes.find('\0');
+  const SetBytes own = SetBytesOf(printer.name, bytes);
+  if (zero == std::string::npos || !own.found() || zero >= own.begin) return false;
+  for (const zolp::PrinterRecord& p : PrintersListing(file))
+    if (const SetBytes theirs = SetBytesOf(p.name, bytes); theirs.found() && theirs.begin <= zero && zero < theirs.end)
+      return false;
+  return true;
+}
+
+// The bytes without their zero bytes, every other byte kept: a zero byte is
+// no text of any set, and where it stands the sheet reads the file no
+// further.
+std::string WithoutZeroBytes(std::string bytes) {
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+  return bytes;
+}
+
+// The bytes with the printer's set taken out, every other byte kept.
+std::string WithoutSet(const std::u16string& printer, std::string bytes) {
+  if (const SetBytes set = SetBytesOf(printer, bytes); set.found()) bytes.erase(set.begin, set.end - set.begin);
+  return bytes;
+}
+
+// The driver's copy a model's settings file is written again from: its name
+// with the extension of its kind, in the driver's folder. None for a
+// preset's file the driver has no copy of (a user's own); `fault` when there
+// is none to write it from (a quality's copy missing, or one that cannot be
+// read or holds no set its import reads), and `remedy`, what the
+// administrator does.
+struct ModelSource {
+  std::u16string file;
+  std::string fault;
+  std::string remedy;
+};
+
+ModelSource ModelSourceFile(SettingsContext* ctx, const zolp::PrinterRecord& printer, const ListedFileEntry& e) {
+  std::u16string name = e.path.substr(e.path.find_last_of(u'\\') + 1);
+  name = name.substr(0, name.rfind(u'.')) + u"." + (e.preset ? kSettingFileExtension : kQualityFileExtension);
+  const std::u16string source = printer.driverFolder + u"\\" + name;
+  const std::string copy = "the driver's copy " + zolp::Utf16ToUtf8(source) + " that the repair writes it again from ";
+  bool present = false;
+  std::string bytes;
+  if (const ReadFault fault = ReadListedFile(source, &present, &bytes); !fault.cause.empty())
+    return {{}, copy + fault.cause, fault.remedy + "; printer list then names the repair"};
+  if (!present && e.preset) return {};
+  if (present && HoldsImportableSet(ctx, bytes)) return {source, {}, {}};
+  const std::string form = TextFormFault(bytes);
+  const std::string why = !present ? "is missing" : form.empty() ? "is empty or damaged too" : form;
+  return {{}, copy + why, CopyFromPackage(ctx, printer, source)};
+}
+
+// The file made again beside it as `content`, with `more` written into the
+// copy in the same gather, then put in its place in one step once `whole`
+// finds the copy's bytes whole. A repair cut short leaves the file as it
+// was, and its leftover goes with the next. False with *error.
+template <typename More, typename Whole>
+bool ReplaceFileWith(const std::u16string& path, const std::string& content, More more, Whole whole,
+                     std::string* error) {
+  const std::u16string made = path + u".repair";
+  DeleteFileW(made.c_str());
   auto failed = [&](const std::string& what) {
     DeleteFileW(made.c_str());
     *error = what;
@@ -210,28 +327,115 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
   };
   {
     IniWriteGather gather;
-    if (!HoldsNothingButUseMark(e.path.c_str()))
-      GatherIniFileContent(made.c_str(), bytes.data(), DWORD(bytes.size()));
-    for (const Damaged& d : damaged)
-      WriteIniString(GetSettingsSectionName(d.settings->get()), nullptr, nullptr, made.c_str());
-    for (const Damaged& d : damaged)
-      ImportUserSettingFile(made.c_str(), source.c_str(), e.preset ? kTransferSettings : kTransferQuality,
-                            d.settings->get());
+    if (!content.empty()) GatherIniFileContent(made.c_str(), content.data(), DWORD(content.size()));
+    more(made);
     if (!gather.Commit()) return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written");
   }
-  std::vector<std::string> names;
-  for (const Damaged& d : damaged) {
-    if (!SetDamage(d.settings->get(), made, e.preset).empty())
-      return failed("the set of printer '" + d.name + "' cannot be written whole into " + zolp::Utf16ToUtf8(made));
-    names.push_back(d.name);
+  bool present = false;
+  std::string bytes;
+  if (!ReadListedFile(made, &present, &bytes).cause.empty() || !present)
+    return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be read back");
+  if (const std::string fault = whole(made, bytes); !fault.empty()) return failed(fault);
+  if (!MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    return failed("the new file cannot take the place of " + zolp::Utf16ToUtf8(path));
+  return true;
+}
+
+// A model's file made again beside the damaged one: what it holds, less the
+// section of each printer whose list names it and whose set there is
+// damaged, which is imported from the driver's file as the installation
+// imports it; then, each such set found whole there by the sheet's reading,
+// put in its place. A file that holds nothing but the in-use mark is made
+// from nothing.
+bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const std::string& bytes,
+                         const std::u16string& source, std::string* error) {
+  struct Damaged {
+    std::unique_ptr<PrinterSettings> settings;
+    std::u16string printer;
+  };
+  std::vector<Damaged> damaged;
+  std::string content = HoldsNothingButUseMark(e.path.c_str()) ? std::string() : bytes;
+  for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
+    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
+    if (!settings->get())
+      return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
+    if (SetDamage(settings->get(), e.path, bytes, e.preset).empty()) continue;
+    content = WithoutSet(p.name, std::move(content));
+    damaged.push_back({std::move(settings), p.name});
   }
-  if (!MoveFileExW(made.c_str(), e.path.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return failed("the new file cannot take the place of " + file);
+  // No printer whose list names it finds its set damaged: nothing to write.
+  if (damaged.empty()) return true;
+  // No set is written again behind a zero byte, where the sheet's reading
+  // ends: zero bytes left in whole sets go too.
+  const bool zeros = content.find('\0') != std::string::npos;
+  content = WithoutZeroBytes(std::move(content));
+  std::vector<std::string> names;
+  for (const Damaged& d : damaged) names.push_back(zolp::Utf16ToUtf8(d.printer));
+  const bool replaced = ReplaceFileWith(
+      e.path, content,
+      [&](const std::u16string& made) {
+        for (const Damaged& d : damaged)
+          ImportUserSettingFile(made.c_str(), source.c_str(), e.preset ? kTransferSettings : kTransferQuality,
+                                d.settings->get());
+      },
+      [&](const std::u16string& made, const std::string& written) {
+        for (const Damaged& d : damaged)
+          if (!SetDamage(d.settings->get(), made, written, e.preset).empty())
+            return "the set of printer '" + zolp::Utf16ToUtf8(d.printer) + "' cannot be written whole into " +
+                   zolp::Utf16ToUtf8(made);
+        return std::string();
+      },
+      error);
+  if (!replaced) return false;
   std::printf(
       "  written:     %s (%s): its file %s; written again from the driver's %s: the set of %s; every other set in "
-      "it kept as it stood\n",
-      Printable(EntryText(e)).c_str(), Printable(file).c_str(), why.c_str(), Printable(zolp::Utf16ToUtf8(source)).c_str(),
-      Printable(Join(names)).c_str());
+      "it kept as it stood%s\n",
+      Printable(EntryText(e)).c_str(), Printable(zolp::Utf16ToUtf8(e.path)).c_str(), why.c_str(),
+      Printable(zolp::Utf16ToUtf8(source)).c_str(), Printable(Join(names)).c_str(),
+      zeros ? ", the NUL bytes among them taken out" : "");
+  return true;
+}
+
+// A user's file that holds the set of another printer whose list names it,
+// made again without the printer's set, which nothing can restore: every
+// other byte kept, so that their sheets read their sets. Any other file is
+// left as it is (what is left would be no one's). True when nothing was to
+// be done or the file was replaced (*taken); false with *error.
+bool TakeSetOutOfSharedFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e, const std::string& bytes,
+                            bool* taken, std::string* error) {
+  *taken = false;
+  const std::vector<zolp::PrinterRecord> listing = PrintersListing(e.path);
+  const bool shared = std::any_of(listing.begin(), listing.end(), [&](const zolp::PrinterRecord& p) {
+    return zolp::FoldName(p.name) != zolp::FoldName(printer.name) && SetBytesOf(p.name, bytes).found();
+  });
+  if (!shared || !SetBytesOf(printer.name, bytes).found()) return true;
+  const std::string content = WithoutZeroBytes(WithoutSet(printer.name, bytes));
+  *taken = ReplaceFileWith(
+      e.path, content, [](const std::u16string&) {},
+      [&](const std::u16string& made, const std::string& written) {
+        return written == content ? std::string() : "the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written whole";
+      },
+      error);
+  return *taken;
+}
+
+// A file whose sets are whole, made again without the zero bytes that end
+// the sheets' reading of it, every other byte kept. False with *error.
+bool TakeOutZeroBytes(const ListedFileEntry& e, const std::string& bytes, const std::vector<std::string>& stopped,
+                      std::string* error) {
+  const std::string content = WithoutZeroBytes(bytes);
+  if (!ReplaceFileWith(
+          e.path, content, [](const std::u16string&) {},
+          [&](const std::u16string& made, const std::string& written) {
+            return written == content ? std::string()
+                                      : "the settings file " + zolp::Utf16ToUtf8(made) + " cannot be written whole";
+          },
+          error))
+    return false;
+  std::printf("  written:     %s (%s): its file held NUL bytes that ended the sheets' reading of it before %s: "
+              "they were taken out, every set in it kept as it stood\n",
+              Printable(EntryText(e)).c_str(), Printable(zolp::Utf16ToUtf8(e.path)).c_str(),
+              stopped.empty() ? "the printer's set" : Printable("the sets of " + Join(stopped)).c_str());
   return true;
 }
 
@@ -274,14 +478,30 @@ std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& print
   for (const ListedFileEntry& e : ListedFileEntries(printer)) {
     const std::string file = "the settings file " + zolp::Utf16ToUtf8(e.path) + " of its " + EntryText(e);
     bool present = false;
-    if (const ReadFault fault = ReadListedFile(e.path, &present); !fault.cause.empty()) {
-      damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false});
+    std::string bytes;
+    if (const ReadFault fault = ReadListedFile(e.path, &present, &bytes); !fault.cause.empty()) {
+      damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false, true, {}});
       continue;
     }
     if (!present) continue;
+    if (const std::string form = TextFormFault(bytes); !form.empty()) {
+      damage.push_back({file + " " + form + "; " + kAnsiRemedy + " (a repair changes nothing of it)", true, false, {}});
+      continue;
+    }
     if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly);
-    if (const std::string why = SetDamage(settings->get(), e.path, e.preset); !why.empty())
-      damage.push_back({file + " " + why, true});
+    const std::string why = SetDamage(settings->get(), e.path, bytes, e.preset);
+    if (why.empty()) {
+      if (std::vector<std::string> stopped; StrayZeroBytes(printer, e.path, bytes, &stopped))
+        damage.push_back({file + (stopped.empty() ? " holds the printer's set whole, but NUL bytes before it, in no "
+                                                    "printer's set, end its sheet's reading of the file"
+                                                  : " holds NUL bytes in the printer's set, after its settings"),
+                          true, true, std::move(stopped)});
+      continue;
+    }
+    if (const ModelSource source = ModelSourceFile(settings->get(), printer, e); !source.fault.empty())
+      damage.push_back({file + " " + why + ", and " + source.fault + "; " + source.remedy, true, false, {}});
+    else
+      damage.push_back({file + " " + why, true, true, SetsStoppedBy(printer, e.path, bytes)});
   }
   return damage;
 }
@@ -310,16 +530,32 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     if (!present) continue;
+    // Judged by its form first: no set of it is written in a form the driver
+    // does not read.
+    if (const std::string form = TextFormFault(bytes); !form.empty()) {
+      std::printf("  not mended:  %s (%s): its file %s; %s: nothing of it, nor any entry that names it, was changed\n",
+                  entry.c_str(), file.c_str(), form.c_str(), kAnsiRemedy);
+      done.insert(folded);
+      all = false;
+      continue;
+    }
     if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
-    const std::string why = SetDamage(settings->get(), e.path, e.preset);
-    if (why.empty()) continue;
-    const ModelSource source = ModelSourceFile(printer, e);
-    // A quality's file has no source but the driver's; a preset's without
-    // one is the user's own.
-    if (!source.fault.empty() || (!e.preset && source.file.empty())) {
-      const std::string without = source.fault.empty() ? kNoModelSource : source.fault;
-      std::printf("  not mended:  %s (%s): its file %s, and %s\n", entry.c_str(), file.c_str(), why.c_str(),
-                  Printable(without).c_str());
+    const std::string why = SetDamage(settings->get(), e.path, bytes, e.preset);
+    if (why.empty()) {
+      std::vector<std::string> stopped;
+      if (!StrayZeroBytes(printer, e.path, bytes, &stopped)) continue;
+      if (!TakeOutZeroBytes(e, bytes, stopped, error)) return ListedFilesMended::kFailed;
+      done.insert(folded);
+      continue;
+    }
+    // A model's file whose driver's copy holds no set is not taken for a
+    // user's own: nothing of it, nor its entry, is changed.
+    const ModelSource source = ModelSourceFile(settings->get(), printer, e);
+    if (!source.fault.empty()) {
+      std::printf("  not mended:  %s (%s): its file %s, and %s: nothing of it, nor any entry that names it, was "
+                  "changed; %s\n",
+                  entry.c_str(), file.c_str(), why.c_str(), Printable(source.fault).c_str(),
+                  Printable(source.remedy).c_str());
       done.insert(folded);
       all = false;
       continue;
@@ -330,7 +566,11 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     // What the sheet does with a preset whose file it cannot use: the entry
-    // keeps its name and comment and names no file.
+    // keeps its name and comment and names no file. Its set goes first, so
+    // that a repair cut short between leaves the entry naming a file that
+    // lacks it, which the list names again.
+    bool taken = false;
+    if (!TakeSetOutOfSharedFile(printer, e, bytes, &taken, error)) return ListedFilesMended::kFailed;
     IniWriteGather gather;
     WriteIniString(printer.name.c_str(), e.key.c_str(), u"", ini.c_str());
     if (!gather.CommitOwn()) {
@@ -338,9 +578,10 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       return ListedFilesMended::kFailed;
     }
     std::printf(
-        "  reset:       %s (%s): its file %s, and nothing holds its settings to restore it from: the preset stays "
+        "  reset:       %s (%s): its file %s, and nothing holds its settings to restore it from: %sthe preset stays "
         "listed without a file, as the sheet leaves a preset it cannot use (Preset Maintenance can delete it)\n",
-        entry.c_str(), file.c_str(), why.c_str());
+        entry.c_str(), file.c_str(), why.c_str(),
+        taken ? "its set was taken out of the file, every other set in it kept as it stood; " : "");
   }
   return all ? ListedFilesMended::kAll : ListedFilesMended::kNotAll;
 }

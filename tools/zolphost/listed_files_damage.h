@@ -6,7 +6,9 @@
 // printer's set is not (the driver's own file makes it again at its load).
 // A file that cannot be read at all (no right to read it, a folder in its
 // place, a read error) is not damaged: what it holds is not known, and no
-// repair may take it for empty.
+// repair may take it for empty. A file in a text form the driver does not
+// read (UTF-16) is judged by its form before any set in it: no repair writes
+// a file in that form.
 #pragma once
 #include <string>
 #include <vector>
@@ -30,11 +32,21 @@ ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string*
 struct ListedFileDamage {
   std::string why;  // "the settings file F of its preset 'N' is cut short", or what cannot be read and what to do
   bool readable;    // false: the file cannot be read, and only the administrator can mend that
+  // false: it reads, but the repair cannot mend it (its text form, or the
+  // driver's copy it is written again from, is not one the driver reads):
+  // `why` ends with what the administrator does
+  bool mendable = true;
+  // The other printers whose sets in the file stand after zero bytes of this
+  // damaged set: their sheets read the file no further, so cannot read
+  // their sets until its repair has run.
+  std::vector<std::string> stopped;
 };
 
 // One for each entry of the printer's lists whose file is damaged or cannot
 // be read, in the lists' order (presets, then quality lists); empty when all
-// are whole or the printer has no lists yet. Reads only.
+// are whole or the printer has no lists yet. Each printer's set in a file
+// that several lists name is judged by its own bytes: damage in another's
+// never makes it damaged. Reads only.
 std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& printer);
 
 // What the repair of those files came to.
@@ -46,13 +58,16 @@ enum class ListedFilesMended {
 
 // The repair of the damaged files, each in one step a kill leaves done or
 // not begun: a model's file made again beside it from what it holds, every
-// whole set kept as it stands and each damaged set of a printer whose list
-// names it written again from the driver's file, then put in its place; a
-// user's preset, which nothing can restore, named, and its entry left
-// without a file as the sheet leaves a preset that cannot be used. A file
-// that cannot be read is not written, nor is any entry that names it: it is
-// named on a "not mended:" line with its cause. What it did is printed line
-// by line.
+// whole set kept as it stands and the section of each damaged set of a
+// printer whose list names it taken out and written again from the driver's
+// file, then put in its place; a user's preset, which nothing can restore,
+// named, its section taken out of a file that holds another printer's set
+// in the same way, and its entry left without a file as the sheet leaves a
+// preset that cannot be used. A file that cannot be read or is not ANSI
+// text, or a model's file whose driver's copy holds no set to write it
+// again from, is not written, nor is any entry that names it: it is named
+// on a "not mended:" line with its cause and what the administrator does.
+// What it did is printed line by line.
 ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::string* error);
 
 }  // namespace zolphost

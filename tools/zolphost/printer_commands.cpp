@@ -383,15 +383,17 @@ void WarnGeometryGaps(const std::vector<BYTE>& description) {
 }
 
 // A printer whose record loads but whose description or stored settings are
-// damaged: what RepairPrinter mends; with `unreadable`, also a settings file
-// its lists name that cannot be read, which the repair names and fails on.
+// damaged: what RepairPrinter mends; with `unreadable`, also its user
+// settings or a settings file its lists name that cannot be read, or a file
+// the repair cannot mend, which the repair names and fails on.
 bool NeedsRepair(const zolp::PrinterRecord& printer, bool unreadable = true) {
   if (!zolp::StoredSettingsDamage(printer.name).empty() || !InstalledDescriptionDamage(printer, nullptr).empty() ||
-      !UserSettingsDamage(printer).empty())
+      !UserSettingsDamage(printer).empty() || (unreadable && !UserSettingsUnreadable(printer).empty()))
     return true;
   // Last, as the one check that opens the printer's settings.
   const std::vector<ListedFileDamage> listed = ListedFilesDamage(printer);
-  return std::any_of(listed.begin(), listed.end(), [&](const ListedFileDamage& d) { return d.readable || unreadable; });
+  return std::any_of(listed.begin(), listed.end(),
+                     [&](const ListedFileDamage& d) { return (d.readable && d.mendable) || unreadable; });
 }
 
 
@@ -523,7 +525,7 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
     if (!gather.CommitOwn()) return unmade(unwritten);
   }
   if (!PutBackOtherSections(*damaged, made, printer.name)) return unmade(unwritten);
-  *again = RebuildPrinterSection(printer.name, made, *damaged, FilesHoldingPresets(printer.name, ini));
+  *again = RebuildPrinterSection(printer.name, made, *damaged, PresetFilesNotDeleted(printer.name, ini));
   if (!again->written) return unmade(unwritten);
   if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
     return unmade("the new copy cannot take the place of " + zolp::Utf16ToUtf8(ini));
@@ -898,7 +900,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
       return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                   " cannot be read");
     record.ini = ini;
-    record.presetFiles = FilesHoldingPresets(printer.name, ini);
+    record.presetFiles = PresetFilesNotDeleted(printer.name, ini);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
     record.earlierQualityNames = std::move(earlierQualityNames);
@@ -935,6 +937,11 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   std::string listedError;
   const ListedFilesMended listed = MendListedFiles(printer, &listedError);
   if (listed == ListedFilesMended::kFailed) return Fail("cannot repair printer '" + name + "': " + listedError);
+  // User settings the driver cannot read are the administrator's to mend:
+  // nothing was read of them, and nothing of them is written.
+  const std::string unreadableIni = UserSettingsUnreadable(printer);
+  if (!unreadableIni.empty())
+    std::printf("  not mended:  %s: nothing of them was changed\n", zolphost::Printable(unreadableIni).c_str());
   // Printer data a record that cannot be read held are not known: they
   // stay as the printer holds them.
   if (record.earlierUnread)
@@ -954,7 +961,7 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
   }
   // What a "not mended" line names is left as it was: the printer is not
   // whole, and a script that repairs it learns so.
-  if (listed == ListedFilesMended::kNotAll || userNotAll) {
+  if (listed == ListedFilesMended::kNotAll || userNotAll || !unreadableIni.empty()) {
     std::fflush(stdout);
     return Fail("printer '" + name + "' is not repaired whole: what a 'not mended' line names is as it was");
   }
@@ -1230,19 +1237,32 @@ int PrinterList(const Args& args) {
       std::printf("  damaged:     %s (printer add --replace repairs it)\n", zolphost::Printable(why).c_str());
       anyDamaged = true;
     }
+    // A file that cannot be read, or that the repair cannot mend, is the
+    // administrator's to mend: no command that would fail on it is named,
+    // but what to do.
+    if (const std::string why = UserSettingsUnreadable(p); !why.empty()) {
+      std::printf("  unreadable:  %s (a repair changes nothing of them)\n", zolphost::Printable(why).c_str());
+      anyDamaged = true;
+    }
     for (const std::string& why : UserSettingsDamage(p)) {
       std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(why).c_str(),
                   zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
-    // A file that cannot be read is the administrator's to mend: no command
-    // that would take it for damaged is named.
     for (const ListedFileDamage& damage : ListedFilesDamage(p)) {
-      if (damage.readable)
-        std::printf("  damaged:     %s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
-                    zolphost::Printable(RepairCommand(p, {})).c_str());
-      else
+      if (!damage.readable)
         std::printf("  unreadable:  %s\n", zolphost::Printable(damage.why).c_str());
+      else if (!damage.mendable)
+        std::printf("  unmendable:  %s\n", zolphost::Printable(damage.why).c_str());
+      else
+        std::printf("  damaged:     %s; repair it with: %s%s\n", zolphost::Printable(damage.why).c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str(),
+                    damage.stopped.empty()
+                        ? ""
+                        : zolphost::Printable(" (until it has run, the sheets of " + Join(damage.stopped) +
+                                              " cannot read their sets in the file: the NUL bytes in this set stop "
+                                              "their reading)")
+                              .c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 #include "files/path_map.h"
 #include "listed_files_damage.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
+#include "persistence/locations/fixed_sections.h"
 #include "persistence/system/process_locks.h"
 #include "persistence/user_lists/listed_files.h"
 #include "persistence/user_lists/user_lists.h"
@@ -42,16 +44,26 @@ bool IsUserPresetFileName(const std::string& name) {
          std::all_of(folded.begin() + 4, folded.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The regular files of the folder whose names pass `take`, in the order of
-// their names (the order a save takes them in).
-std::vector<std::u16string> FolderFiles(const std::u16string& folder, bool (*take)(const std::string&)) {
+// What of the folder a walk takes besides regular files.
+enum class FolderWalk {
+  kFilesOnly,
+  // A folder or other entry under a file's name too: what stands in a
+  // file's place is no file that is gone, and its reading says so.
+  kAnyEntry,
+};
+
+// The files of the folder whose names pass `take`, in the order of their
+// names (the order a save takes them in).
+std::vector<std::u16string> FolderFiles(const std::u16string& folder, bool (*take)(const std::string&),
+                                        FolderWalk walk = FolderWalk::kFilesOnly) {
   std::vector<std::u16string> files;
   std::string host;
   if (!zolp::MapPath(folder, host)) return files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(host, ec)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(ec) && take(name)) files.push_back(folder + u"\\" + zolp::Utf8ToUtf16(name));
+    if ((walk == FolderWalk::kAnyEntry || entry.is_regular_file(ec)) && take(name))
+      files.push_back(folder + u"\\" + zolp::Utf8ToUtf16(name));
   }
   std::sort(files.begin(), files.end(), [](const std::u16string& a, const std::u16string& b) {
     return zolp::FoldName(a) < zolp::FoldName(b);
@@ -62,6 +74,26 @@ std::vector<std::u16string> FolderFiles(const std::u16string& folder, bool (*tak
 std::u16string FolderOf(const std::u16string& file) {
   const size_t slash = file.find_last_of(u'\\');
   return slash == std::u16string::npos ? std::u16string() : file.substr(0, slash);
+}
+
+// How a set of a settings file stands by its keys (`keys`, folded): whole,
+// of another printer model, or damaged: its header incomplete, or cut short
+// (a setting a preset holds is missing, *lacking the first).
+enum class PresetSetKeys { kWhole, kOtherModel, kHeaderIncomplete, kCutShort };
+
+PresetSetKeys JudgePresetSetKeys(const std::u16string& file, const std::u16string& section,
+                                 const std::set<std::u16string>& keys, std::u16string* lacking) {
+  const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
+  for (const char16_t* key : {u"ZstVersion", u"ZstMachine", u"ZstLanguage"})
+    if (!keys.count(zolp::FoldName(key))) return PresetSetKeys::kHeaderIncomplete;
+  if (ReadIniInt(section.c_str(), u"ZstMachine", 0, file.c_str()) != UINT(model->modelCode))
+    return PresetSetKeys::kOtherModel;
+  const CatalogueTable* table = GetSettingsCatalogue()->fields;
+  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
+  for (uint64_t i = 0; i < table->count; ++i)
+    if ((rows[i].membership & (G_PRESET * 3)) && rows[i].name && !keys.count(zolp::FoldName(rows[i].name)))
+      return *lacking = rows[i].name, PresetSetKeys::kCutShort;
+  return PresetSetKeys::kWhole;
 }
 
 // Why the file holds no whole preset of the printer; empty when it does.
@@ -75,17 +107,39 @@ std::string PresetFileFault(const std::u16string& file, const std::u16string& se
                ? "the file is empty: whose preset it held cannot be told"
                : "it holds no preset of the printer";
   }
-  const ModelInfo* model = GetSettingsCatalogue()->modelInfo;
-  for (const char16_t* key : {u"ZstVersion", u"ZstMachine", u"ZstLanguage"})
-    if (!keys.count(zolp::FoldName(key))) return "its preset is damaged (its header is incomplete)";
-  if (ReadIniInt(section.c_str(), u"ZstMachine", 0, file.c_str()) != UINT(model->modelCode))
-    return "its preset is of another printer model";
-  const CatalogueTable* table = GetSettingsCatalogue()->fields;
-  const auto* rows = static_cast<const FieldDescriptor*>(table->rows);
-  for (uint64_t i = 0; i < table->count; ++i)
-    if ((rows[i].membership & (G_PRESET * 3)) && rows[i].name && !keys.count(zolp::FoldName(rows[i].name)))
-      return "its preset is cut short (it lacks " + zolp::Utf16ToUtf8(rows[i].name) + ")";
+  std::u16string lacking;
+  switch (JudgePresetSetKeys(file, section, keys, &lacking)) {
+    case PresetSetKeys::kWhole: return {};
+    case PresetSetKeys::kOtherModel: return "its preset is of another printer model";
+    case PresetSetKeys::kHeaderIncomplete: return "its preset is damaged (its header is incomplete)";
+    case PresetSetKeys::kCutShort: return "its preset is cut short (it lacks " + zolp::Utf16ToUtf8(lacking) + ")";
+  }
   return {};
+}
+
+// Whether the file is damaged so that whose sets it held cannot be told:
+// no section at all (emptied, NUL bytes, no INI text left); cut short, its
+// last line without its end (every writer ends a line it writes), or a set
+// damaged or cut short, as a cut leaves the last before it (the sets after
+// it gone). The in-use mark alone is no damage: the sheet's delete leaves a
+// file so. A file that cannot be read is judged where it is listed.
+bool SetsCannotBeTold(const std::u16string& file) {
+  bool present = false;
+  std::string bytes;
+  if (!ReadListedFile(file, &present, &bytes).cause.empty() || !present) return false;
+  if (bytes.empty() || bytes.back() != '\n') return true;
+  std::vector<WCHAR> names(kIniSectionTextSize);
+  const DWORD length = GetPrivateProfileSectionNamesW(names.data(), DWORD(names.size()), file.c_str());
+  if (length == 0) return true;
+  for (const WCHAR* name = names.data(); *name; name += std::char_traits<char16_t>::length(name) + 1) {
+    if (zolp::FoldName(name) == zolp::FoldName(kFileUseMarkSection)) continue;
+    const std::set<std::u16string> keys = SectionKeys(file, name);
+    if (keys.empty()) return true;
+    std::u16string lacking;
+    const PresetSetKeys judged = JudgePresetSetKeys(file, name, keys, &lacking);
+    if (judged == PresetSetKeys::kHeaderIncomplete || judged == PresetSetKeys::kCutShort) return true;
+  }
+  return false;
 }
 
 std::u16string IniText(const std::u16string& file, const std::u16string& section, const char16_t* key) {
@@ -248,9 +302,11 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   if (!result.listWhole || listAgain) {
     // What the installation lists and the damage took; a preset the user
     // deleted before (its file of the INI's folder held no preset of the
-    // printer) is not listed again, and the set the installation wrote for
-    // it goes again below. A file of the user's, which no installation lists
-    // (a save of another sheet meanwhile does), is listed with the others.
+    // printer, and was not lost or damaged) is not listed again, and the set
+    // the installation wrote for it goes again below. A file that cannot be
+    // read may hold the preset: it stays listed, the file as it is. A file
+    // of the user's, which no installation lists (a save of another sheet
+    // meanwhile does), is listed with the others.
     std::vector<Entry> offered, own;
     for (const Entry& e : installed) {
       // A list that reads whole left out only what the user deleted.
@@ -258,10 +314,12 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
       if (listedFiles.count(zolp::FoldName(e.path)) ||
           IsUserPresetFileName(zolp::Utf16ToUtf8(e.path.substr(e.path.find_last_of(u'\\') + 1))))
         continue;
-      if (zolp::FoldName(FolderOf(e.path)) == zolp::FoldName(folder) && !held.count(zolp::FoldName(e.path))) {
+      bool present = false;
+      if (zolp::FoldName(FolderOf(e.path)) == zolp::FoldName(folder) && !held.count(zolp::FoldName(e.path)) &&
+          ReadListedFile(e.path, &present).cause.empty()) {
         result.notListed.emplace_back(e.path, "preset '" + zolp::Utf16ToUtf8(e.name) +
                                                   "' of the model: its file held no preset of the printer, as after "
-                                                  "the user deleted it (or a damage emptied the file)");
+                                                  "the user deleted it");
         result.deleted.push_back(e.path);
         continue;
       }
@@ -271,7 +329,7 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
       offered.push_back(std::move(shown));
     }
     // The user's presets that no entry lists.
-    for (const std::u16string& file : FolderFiles(folder, IsUserPresetFileName)) {
+    for (const std::u16string& file : FolderFiles(folder, IsUserPresetFileName, FolderWalk::kAnyEntry)) {
       if (listedFiles.count(zolp::FoldName(file))) continue;
       // Not read is not empty: the file may hold the printer's preset.
       bool present = false;
@@ -279,6 +337,8 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
         result.unreadable.emplace_back(file, fault.cause + "; " + fault.remedy);
         continue;
       }
+      // Gone since the walk, or a link to nothing: no file of a preset.
+      if (!present) continue;
       if (const std::string why = PresetFileFault(file, printer); !why.empty()) {
         // A file that holds only other printers' presets is theirs.
         if (why.rfind("it holds no", 0) != 0) result.notListed.emplace_back(file, why);
@@ -374,11 +434,27 @@ std::vector<std::u16string> UserPresetFiles(const std::u16string& ini) {
   return FolderFiles(FolderOf(ini), IsUserPresetFileName);
 }
 
-std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini) {
-  std::vector<std::u16string> files;
-  for (const std::u16string& file : FolderFiles(FolderOf(ini), [](const std::string&) { return true; }))
-    if (SectionKeys(file, printer).count(zolp::FoldName(u"ZstMachine"))) files.push_back(zolp::FoldName(file));
-  return files;
+std::vector<std::u16string> PresetFilesNotDeleted(const std::u16string& printer, const std::u16string& ini) {
+  const std::u16string folder = FolderOf(ini);
+  std::set<std::u16string> files;
+  for (const std::u16string& file : FolderFiles(folder, [](const std::string&) { return true; }))
+    if (SectionKeys(file, printer).count(zolp::FoldName(u"ZstMachine")) || SetsCannotBeTold(file))
+      files.insert(zolp::FoldName(file));
+  // A file gone, or left with the mark alone, that another printer's list
+  // still names: the sheet's delete leaves a file so only when no list names
+  // it, so it was lost, not deleted.
+  std::vector<WCHAR> names(kIniSectionTextSize);
+  const DWORD length = GetPrivateProfileSectionNamesW(names.data(), DWORD(names.size()), ini.c_str());
+  for (const WCHAR* name = names.data(); length && *name; name += std::char_traits<char16_t>::length(name) + 1) {
+    if (zolp::FoldName(name) == zolp::FoldName(printer)) continue;
+    for (const std::u16string& listed : ListedSettingsFilePaths(ini.c_str(), name)) {
+      if (zolp::FoldName(FolderOf(listed)) != zolp::FoldName(folder)) continue;
+      bool present = false;
+      if (!ReadListedFile(listed, &present).cause.empty()) continue;
+      if (!present || HoldsNothingButUseMark(listed.c_str())) files.insert(zolp::FoldName(listed));
+    }
+  }
+  return {files.begin(), files.end()};
 }
 
 namespace {

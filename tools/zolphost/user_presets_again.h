@@ -35,17 +35,19 @@ struct PresetsListedAgain {
 // again with what `damaged` (the INI's bytes before the damage was
 // repaired) still held of it, then lists the preset files of the INI's
 // folder that no entry lists, in the order of their names, within the
-// list's limit. `heldPresets`: the files (folded Windows paths) of the INI's
-// folder that held a preset of the printer before the installation: an
-// installed preset whose file lies there and is not among them was deleted
-// by the user, and is not listed again; what the installation wrote into
-// its file for it goes again. Within the list's limit the user's preset
-// files come before what else the installation offers. `listAgain`: the
-// files are listed also after a list that reads whole (what it was before
-// cannot be told). `beforeWrite` is given the section's lines before they
-// are written, and may refuse them (then nothing is written and `written`
-// is false). One rewrite of the section, under the settings lock, as the
-// driver's list writers do.
+// list's limit. `heldPresets`: what PresetFilesNotDeleted gave before the
+// installation: an installed preset whose file lies in the INI's folder,
+// is not among them and reads was deleted by the user, and is not listed
+// again; what the installation wrote into its file for it goes again. A
+// file that cannot be read is never taken for one deleted: the model's
+// entry stays as the installation lists it, the file as it is, and a file
+// of the user's is named in `unreadable`. Within the list's limit the
+// user's preset files come before what else the installation offers.
+// `listAgain`: the files are listed also after a list that reads whole
+// (what it was before cannot be told). `beforeWrite` is given the section's
+// lines before they are written, and may refuse them (then nothing is
+// written and `written` is false). One rewrite of the section, under the
+// settings lock, as the driver's list writers do.
 PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const std::u16string& ini,
                                          const std::string& damaged, const std::vector<std::u16string>& heldPresets,
                                          bool listAgain = false,
@@ -55,10 +57,16 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
 // of their names.
 std::vector<std::u16string> UserPresetFiles(const std::u16string& ini);
 
-// The files of the INI's folder that hold a preset of the printer now
-// (folded Windows paths): a settings file that names its printer model in
-// the printer's section.
-std::vector<std::u16string> FilesHoldingPresets(const std::u16string& printer, const std::u16string& ini);
+// The files of the INI's folder (folded Windows paths) an entry of the
+// installation's preset list names that are not taken for presets the user
+// deleted, as they stand before the installation: each that holds a preset
+// of the printer; each damaged so that whose sets it held cannot be told
+// (emptied, NUL bytes, cut short: its last line without an end, or a set
+// lacking what a preset holds); and each gone, or left with nothing but
+// the in-use mark, that another printer's list in the INI still names (the
+// sheet's own delete leaves a file so only when no list names it). A file
+// that cannot be read is not among them: the rebuild finds it so.
+std::vector<std::u16string> PresetFilesNotDeleted(const std::u16string& printer, const std::u16string& ini);
 
 // The files the printer's preset and quality lists name ("PresetList<n>",
 // "QualityList<n>" within their counts), folded as paths compare, each with

@@ -14,6 +14,7 @@
 #include <vector>
 #include "driver_files.h"
 #include "files/host_files.h"
+#include "listed_files_damage.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
 #include "persistence/locations/settings_locations.h"
@@ -131,6 +132,8 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
   if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return damage;
   const std::string file = "the user settings " + Text(ini);
   if (!IsFilePresent(ini.c_str())) {
+    // One that cannot be opened is not missing: UserSettingsUnreadable names it.
+    if (bool present = false; !ReadListedFile(ini, &present).cause.empty()) return damage;
     // A user's copy is made at the user's first use.
     if (!perUser) damage.push_back(file + " are missing");
     return damage;
@@ -149,6 +152,16 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
                      std::to_string(ReadIniInt(printer.name.c_str(), u"Count", 0, ini.c_str())) +
                      " presets and preset " + std::to_string(missing + 1) + " is missing");
   return damage;
+}
+
+std::string UserSettingsUnreadable(const zolp::PrinterRecord& printer) {
+  std::u16string ini;
+  bool perUser = false;
+  if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return {};
+  bool present = false;
+  const ReadFault fault = ReadListedFile(ini, &present);
+  if (fault.cause.empty()) return {};
+  return "the user settings " + Text(ini) + " " + fault.cause + "; " + fault.remedy;
 }
 
 std::vector<IniTextSection> ParseIniText(const std::string& text) {
@@ -197,6 +210,8 @@ bool PutBackOtherSections(const std::string& text, const std::u16string& ini, co
 }
 
 std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer) {
+  if (const std::string unreadable = UserSettingsUnreadable(printer); !unreadable.empty())
+    return "printer '" + Text(printer.name) + "' cannot use its user settings: " + unreadable;
   const std::vector<std::string> damage = UserSettingsDamage(printer);
   if (damage.empty()) return {};
   std::string message = "printer '" + Text(printer.name) + "' has damaged user settings: ";

@@ -45,8 +45,14 @@ bool MachineSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* 
 // printer cut short is named first: until the command it names has finished
 // it, what it left may look whole and not be.
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer);
-// The same without the repair cut short: the INI alone.
+// The same without the repair cut short: the INI alone. An INI that cannot
+// be read is not named here: what it holds is not known.
 std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer);
+// What keeps the printer's user-settings INI from being read ("the user
+// settings F cannot be read (...); make it readable"): the driver would take
+// each key for its default, and only the administrator can mend it. Empty
+// when it reads, is missing or was never installed.
+std::string UserSettingsUnreadable(const zolp::PrinterRecord& printer);
 
 // One section of an INI file's text, its keys and values in their order.
 struct IniTextSection {
@@ -73,7 +79,8 @@ inline constexpr char kUserSettingsRepairDoes[] =
     "the user's presets are listed again from their files; the rest is kept";
 
 // "printer 'NAME' has damaged user settings: ...", what is damaged and the
-// command that repairs it, on one line; empty when they are whole.
+// command that repairs it, on one line, or that they cannot be read and
+// what to do; empty when they are whole.
 std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer);
 
 }  // namespace zolphost

@@ -52,6 +52,11 @@ WCHAR* LoadHelpLanguageCode(SettingsContext* ctx);
 char* LoadIniImage(const WCHAR* path);
 int FreeIniImage(char* image);
 char* FindIniImageSection(const WCHAR* name, char* image);
+// The bytes of a section among the first `length` bytes of a file, a zero
+// byte read as any other: from its header line to the next line that starts
+// with "[" or to the end, as WriteIniSectionToFile delimits the section it
+// replaces. Null, with *sectionLength 0, when no line opens it.
+const char* FindIniSectionBytes(const WCHAR* name, const char* bytes, DWORD length, DWORD* sectionLength);
 DWORD ReadIniImageString(const WCHAR* key, const WCHAR* defaultText, WCHAR* dest, DWORD capacity,
                          const char* section, DWORD* readPosition);
 INT ReadIniImageInt(const WCHAR* key, INT defaultValue, const char* section, DWORD* readPosition);

@@ -62,6 +62,16 @@ char* FindIniImageSection(const WCHAR* name, char* image) {
   return const_cast<char*>(FindSectionInImage(image, ansi));
 }
 
+const char* FindIniSectionBytes(const WCHAR* name, const char* bytes, DWORD length, DWORD* sectionLength) {
+  *sectionLength = 0;
+  if (!name || !bytes) return nullptr;
+  CleanSectionName clean;
+  MakeCleanSectionName(name, clean);
+  std::string ansi;
+  if (!ToAnsi(clean.text, ansi)) return nullptr;
+  return FindSectionInIniImage(ansi, bytes, length, sectionLength);
+}
+
 DWORD ReadIniImageString(const WCHAR* key, const WCHAR* defaultText, WCHAR* dest, DWORD capacity,
                          const char* section, DWORD* readPosition) {
   if (!section) {

@@ -377,35 +377,26 @@ int TransferPrinterLevelFields(const WCHAR* filePath, DWORD flags, SettingsConte
   return result;
 }
 
-int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
-  if (!ctx || !ctx->fields || !ctx->workArea) return 0;
-  SetContextLastError(ctx, 0);
-  if (!filePath || !filePath[0] || filePath[1] != u':') return 0;
+namespace {
+
+// The transfer of one section, read from `image` (the file's or a part of
+// it, zero-ended) or written to the file when there is none.
+int TransferSectionFields(HANDLE printer, const WCHAR* filePath, char* image, DWORD flags, SettingsContext* ctx) {
   const DWORD F = flags;
   const bool read = Has(F, kTransferRead);
   WCHAR section[kIniSectionNameMax + 1];
   ChooseSection(ctx, F, section);
 
-  char* image = nullptr;
   const char* sectionPointer = nullptr;
   std::unique_ptr<char[]> text;
   DWORD fill = 0, position = 0;
   if (read) {
-    image = LoadIniImage(filePath);
-    if (!image) {
-      SetContextLastError(ctx, kSettingsFileUnreadable);
-      return 0;
-    }
     sectionPointer = FindIniImageSection(section, image);
   } else {
     text.reset(new (std::nothrow) char[kIniSectionTextSize]());
     if (!text) return 0;
     AppendIniSectionHeader(&fill, section, text.get(), kIniSectionTextSize);
   }
-  struct ImageRelease {
-    char* image;
-    ~ImageRelease() { FreeIniImage(image); }
-  } release{image};
 
   const LibraryHooks& hooks = GetLibraryHooks();
   auto checkHeader = hooks.checkSettingsFileHeader ? hooks.checkSettingsFileHeader : CheckSettingsFileHeader;
@@ -462,4 +453,29 @@ int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flag
   } done{F, filePath};
   BroadcastModuleEvent(ctx, kModuleEventSettingsFileDone, &done);
   return result;
+}
+
+// The checks both entries make before a transfer: 1 when it may go on.
+bool TransferMayStart(const WCHAR* filePath, SettingsContext* ctx) {
+  if (!ctx || !ctx->fields || !ctx->workArea) return false;
+  SetContextLastError(ctx, 0);
+  return filePath && filePath[0] && filePath[1] == u':';
+}
+
+}  // namespace
+
+int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx) {
+  if (!TransferMayStart(filePath, ctx)) return 0;
+  if (!Has(flags, kTransferRead)) return TransferSectionFields(printer, filePath, nullptr, flags, ctx);
+  const std::unique_ptr<char, int (*)(char*)> image(LoadIniImage(filePath), FreeIniImage);
+  if (!image) {
+    SetContextLastError(ctx, kSettingsFileUnreadable);
+    return 0;
+  }
+  return TransferSectionFields(printer, filePath, image.get(), flags, ctx);
+}
+
+int ReadSettingsImageFields(HANDLE printer, const WCHAR* filePath, char* image, DWORD flags, SettingsContext* ctx) {
+  if (!image || !TransferMayStart(filePath, ctx)) return 0;
+  return TransferSectionFields(printer, filePath, image, flags | kTransferRead, ctx);
 }

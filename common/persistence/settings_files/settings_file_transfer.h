@@ -38,6 +38,12 @@ int RestoreSettingsFromFile(HANDLE printer, const WCHAR* filePath, DWORD flags, 
 int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx);
 // Reads (0x1) or writes (0x2) the header and the fields of one section; 1 or 0.
 int TransferSettingsFileFields(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx);
+// The same read (0x1 added) from `image`, held in memory in place of the
+// file's (zero-ended, as LoadIniImage makes it; a part of the file may
+// stand for it all); filePath names the file it is of, for what the read
+// tells of it: the module events, and the lock check of a plain read (0x1
+// alone), still look at the file.
+int ReadSettingsImageFields(HANDLE printer, const WCHAR* filePath, char* image, DWORD flags, SettingsContext* ctx);
 // The authentication-mode and lock fields of the printer-level range; 1 or 0.
 int TransferPrinterLevelFields(const WCHAR* filePath, DWORD flags, SettingsContext* ctx, uint16_t firstId,
                                uint16_t lastId);

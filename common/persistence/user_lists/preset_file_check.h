@@ -35,3 +35,13 @@ PresetFileFault RestorePresetFile(SettingsContext* ctx, const WCHAR* path, DWORD
 // context's last error are put back whatever it held. Nothing is written:
 // no repair after a restore, no quality copy rebuilt.
 PresetFileFault CheckPresetFile(SettingsContext* ctx, const WCHAR* path, DWORD flags);
+// The same judgement of the printer's set by its own bytes alone: `bytes`
+// are the file's (`length` of them, read whole, zero bytes and all), from
+// which the set's section is taken as the INI reading delimits it
+// (FindIniSectionBytes) and read in memory as CheckPresetFile reads a file
+// that holds it alone. Damage in another printer's section (zero bytes that
+// end the file's reading, lines that are no INI line) is never this set's.
+// kNoSet when no section of the printer is among them; `path` names the
+// file for what the read tells of it. Reads nothing of the file's sets.
+PresetFileFault CheckPresetSet(SettingsContext* ctx, const WCHAR* path, const char* bytes, DWORD length,
+                               DWORD flags);

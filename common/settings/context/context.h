@@ -170,8 +170,9 @@ static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap
 
 // The preset list as the sheet's lists last showed it, and the entry a user
 // picked from it: the maintenance dialog's changes and an overwrite find that
-// entry again by its file and name (names may repeat), wherever other sheets
-// moved it since. An entry is known by a hash of its file and name.
+// entry again by its file, name and comment (names may repeat), wherever
+// other sheets moved it since. An entry is known by a hash of the three, its
+// identity.
 struct PresetPicks {
   int32_t shownCount;
   int32_t pickedIndex;             // where the picked entry stood
@@ -198,8 +199,9 @@ static_assert(sizeof(StampsShown) == 8 + 8 * kStampListSlots);
 
 // The preset whose settings the sheet holds (a refused load applies nothing,
 // so it stays), and the preset whose load was refused last with the message
-// that said why; each as its index then and a hash of the file its entry
-// named, by which a move is followed.
+// that said why; each as its index then and its entry's identity (the hash
+// of its file, name and comment, as the picks know entries), by which a move
+// is followed and a new preset given a deleted one's file is told apart.
 struct HeldPreset {
   int32_t index;  // held; with entry 0: none
   int32_t refusedIndex;
@@ -305,12 +307,16 @@ struct ContextWorkArea {
   PresetPicks presetPicks;
   StampsShown stampsShown;
   HeldPreset heldPreset;
+  // The held preset as Preset Maintenance opened, followed through this
+  // sheet's own renames while it is open: an Escape, which takes the
+  // dialog's changes to the settings back, holds it again.
+  HeldPreset heldAsOpened;
   BYTE reserved[18552 - 5576 - 8 * kPredicateFieldSlotCount - 16 - 204 * kUserSizeSlotCount -
                 sizeof(JobControlBinding) - sizeof(SheetCommitState) - 4 - 2 * sizeof(PaperSaveSlot) - 9 -
                 sizeof(InstallIniSettings) - sizeof(BatchInstallState) - 8 - 3 * MAX_PATH * sizeof(WCHAR) -
                 2 * sizeof(WORD) - 7 - sizeof(PictureState) - 3 * sizeof(HCURSOR) - 8 -
                 sizeof(DialogState) - 204 * kUserSizeSlotCount - sizeof(PresetPicks) -
-                sizeof(StampsShown) - sizeof(HeldPreset)];
+                sizeof(StampsShown) - 2 * sizeof(HeldPreset)];
 };
 static_assert(offsetof(ContextWorkArea, driverDirectory) == 4456);
 static_assert(offsetof(ContextWorkArea, predicateFieldSlots) == 5576);

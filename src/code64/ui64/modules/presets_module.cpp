@@ -132,13 +132,19 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
 // everywhere, with its name and comment; none (118) when they are no listed
 // preset's. Nothing is loaded: the settings are that preset's already.
 void NameHeldPreset(SettingsContext* ctx, PageRecord* page) {
-  const int held = FindHeldPreset(ctx);
-  if (held >= 0) {
-    WCHAR key[kListKeyChars];
-    LoadPresetNameAndComment(ctx, FormatPresetKey(key, held, 0));
-  } else {
-    UiLoadPresetByIndex(ctx, -1);
+  int held = -1;
+  {
+    // Found, its texts read and recorded as the pick in one hold: a later
+    // save or rename looks for that entry.
+    SettingsMutexHold hold(ctx);
+    held = FindHeldPreset(ctx);
+    if (held >= 0) {
+      WCHAR key[kListKeyChars];
+      LoadPresetNameAndComment(ctx, FormatPresetKey(key, held, 0));
+      RecordPickedPreset(ctx, held);
+    }
   }
+  if (held < 0) UiLoadPresetByIndex(ctx, -1);
   SetOptionChoice(ctx, kField_zdmPresetNo, held >= 0 ? kFirstPresetChoice + uint32_t(held) : kNoPresetChoice);
   ApplyPresetListValue(ctx, page);
 }
@@ -271,6 +277,25 @@ int PresetNameEditMessage(SettingsContext* ctx, PageRecord* page, ControlRecord*
 
 // ---- Maintenance buttons of the pages ----
 
+// Escape took the maintenance dialog's changes to the settings back, its
+// list's selection with them, but not the presets it picked and held: the
+// sheet holds again the preset it held as the dialog opened, loaded anew
+// from its file wherever it stands now, with its name and comment as stored
+// (a rename or Refresh made in the dialog is stored already). Gone since
+// (deleted, its file given to another preset), nothing is loaded and the
+// sheet names none, its settings kept; its load refused as the dialog
+// opened, it is named without being loaded or told again.
+void LeaveCancelledMaintenance(SettingsContext* ctx, PageRecord* page) {
+  HoldAsOpened(ctx);
+  bool holds = false;
+  {
+    SettingsMutexHold hold(ctx);
+    holds = HoldsPresetSettings(ctx, FindHeldPreset(ctx));
+  }
+  if (holds) ChooseHeldPreset(ctx, page);
+  else NameHeldPreset(ctx, page);
+}
+
 int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* button, WPARAM wParam,
                              LPARAM lParam) {
   ControlRecord* list = Control(ctx, kControl_MAINTENANCE_ICONLIST);
@@ -294,11 +319,20 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   }
   if (list) SetControlChoice(ctx, list, choice);
   ApplyPresetListValue(ctx, page);
+  NoteHeldAsOpened(ctx);
+  ctx->workArea->subDialogResult = 0;
   DispatchControlCommand(ctx, page, button, wParam, lParam);
+  const bool closed = ctx->workArea->subDialogResult == 1;
   if (ApplyPendingRestoreList(ctx)) {
     RefreshInputTrayCombos(ctx);
     RefreshOutputTrayCombos(ctx);
     RefreshPaperSizeCombos(ctx);
+  }
+  if (!closed) {
+    LeaveCancelledMaintenance(ctx, page);
+    RefreshPresetCombos(ctx);
+    RefreshPage(ctx, page, 0);
+    return 1;
   }
   const int selected = list ? int(GetControlChoice(ctx, list)) - int(kFirstPresetChoice) : 0;
   int count = 0, found = -1, held = -1;
@@ -542,17 +576,28 @@ void ShowListsAgain(SettingsContext* ctx, PageRecord* page, ControlRecord* list)
   if (list && list->window) AttachControl(ctx, page, list);
 }
 
+// What a preset gone from item j of the list means to the one who shows it.
+enum class ShownGone {
+  kTell,          // told that the list changed
+  kToldAlready,   // the caller told it
+  kTakeItsPlace,  // after this sheet's own change: what stands there now is shown
+};
+
 // The preset the list shows at item j (as last filled) loaded, found where
 // it stands now and its entry read in one hold, then selected and chosen
 // there, the list shown again where another sheet moved it. Gone (another
-// sheet deleted or changed it): told that the list changed unless the
-// caller told it, nothing loaded, and the list shown again on the preset
-// whose settings the sheet holds, or on none. Where the preset selected
-// stands; -1 for none.
-int ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j, bool told = false) {
+// sheet deleted or changed it): with kTakeItsPlace the preset at its place
+// now is loaded instead; else told that the list changed unless the caller
+// told it, nothing loaded, and the list shown again on the preset whose
+// settings the sheet holds, or on none. Where the preset selected stands;
+// -1 for none.
+int ShowListPreset(SettingsContext* ctx, PageRecord* page, ControlRecord* list, int j,
+                   ShownGone gone = ShownGone::kTell) {
   int now = -1;
-  if (UiLoadShownPreset(ctx, j, &now) == kPresetGone) {
-    if (!told) Message(ctx, page, kString_ListChanged);
+  const int answer =
+      gone == ShownGone::kTakeItsPlace ? UiLoadListedPreset(ctx, j, &now) : UiLoadShownPreset(ctx, j, &now);
+  if (answer == kPresetGone) {
+    if (gone == ShownGone::kTell) Message(ctx, page, kString_ListChanged);
     ShowListsAgain(ctx, page, list);
     {
       SettingsMutexHold hold(ctx);
@@ -587,7 +632,7 @@ int TellListChanged(SettingsContext* ctx, PageRecord* page, ControlRecord* list,
   const int n = PresetCount(ctx);
   if (s >= n) s = n - 1;
   if (s < 0) s = 0;
-  s = ShowListPreset(ctx, page, list, s, true);
+  s = ShowListPreset(ctx, page, list, s, ShownGone::kToldAlready);
   ShowItemTexts(ctx, page, list, s);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -655,7 +700,7 @@ int DeleteCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, C
   ShowListsAgain(ctx, page, list);
   s = from;
   if (s >= n - 1) s = n - 2;
-  s = ShowListPreset(ctx, page, list, s);
+  s = ShowListPreset(ctx, page, list, s, ShownGone::kTakeItsPlace);
   ShowItemTexts(ctx, page, list, s);
   RefreshPage(ctx, page, 1);
   return 1;
@@ -698,7 +743,7 @@ int RefreshCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list) 
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
   }
-  ShowListPreset(ctx, page, list, j);
+  ShowListPreset(ctx, page, list, j, ShownGone::kTakeItsPlace);
   RefreshPage(ctx, page, 1);
   return 1;
 }
@@ -843,8 +888,9 @@ int MaintenancePageMessage(SettingsContext* ctx, PageRecord* page, UINT message,
   Message(ctx, page, kString_PresetNameTaken);
   Focus(page, kControl_MAINTENANCE_EDIT_PRESETNAME);
   // The preset the list showed there as the notice was posted, wherever
-  // another sheet moved it while the message was open.
-  ShowListPreset(ctx, page, list, j);
+  // another sheet moved it while the message was open; deleted meanwhile,
+  // the one at its place now.
+  ShowListPreset(ctx, page, list, j, ShownGone::kTakeItsPlace);
   RefreshPage(ctx, page, 1);
   return 1;
 }

@@ -10,18 +10,15 @@
 
 namespace {
 
-// Entry `index`'s file, name and comment as the file holds them now,
-// hashed; never 0.
-uint64_t EntryHash(SettingsContext* ctx, int index) {
-  WCHAR key[kListKeyChars], text[kIniValueChars];
+// Entry `index`'s file, name and comment as the file holds them now.
+uint64_t EntryHash(SettingsContext* ctx, int index, bool* namesFile = nullptr) {
+  WCHAR key[kListKeyChars], texts[3][kIniValueChars];
   const WCHAR* section = GetSettingsSectionName(ctx);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
-  uint64_t hash = kEntryHashStart;
-  for (int kind = 0; kind < 3; ++kind) {
-    ReadIniString(section, FormatPresetKey(key, index, kind), u"", text, kIniValueChars, ini);
-    hash = HashEntryText(hash, text, size_t(lstrlenW(text)));
-  }
-  return hash ? hash : 1;
+  for (int kind = 0; kind < 3; ++kind)
+    ReadIniString(section, FormatPresetKey(key, index, kind), u"", texts[kind], kIniValueChars, ini);
+  if (namesFile) *namesFile = texts[0][0] != 0;
+  return PresetEntryIdentity(texts[0], texts[1], texts[2]);
 }
 
 PresetPicks* Picks(SettingsContext* ctx) { return ctx && ctx->workArea ? &ctx->workArea->presetPicks : nullptr; }
@@ -37,6 +34,32 @@ int FindEntry(SettingsContext* ctx, uint64_t entry, int prefer) {
 }
 
 }  // namespace
+
+uint64_t PresetEntryIdentity(const WCHAR* file, const WCHAR* name, const WCHAR* comment) {
+  uint64_t hash = kEntryHashStart;
+  for (const WCHAR* text : {file, name, comment})
+    hash = HashEntryText(hash, text ? text : u"", text ? size_t(lstrlenW(text)) : 0);
+  return hash ? hash : 1;
+}
+
+uint64_t PresetEntryIdentityAt(SettingsContext* ctx, int index, bool* namesFile) {
+  if (namesFile) *namesFile = false;
+  if (!ctx || index < 0 || index >= kMaxPresets) return 0;
+  return EntryHash(ctx, index, namesFile);
+}
+
+void NotePresetEntryRewritten(SettingsContext* ctx, uint64_t before, int index) {
+  if (!ctx || !ctx->workArea || !before) return;
+  const uint64_t after = PresetEntryIdentityAt(ctx, index);
+  if (!after || after == before) return;
+  PresetPicks& picks = ctx->workArea->presetPicks;
+  HeldPreset& held = ctx->workArea->heldPreset;
+  HeldPreset& opened = ctx->workArea->heldAsOpened;
+  for (uint64_t* known : {&picks.picked, &picks.named, &held.entry, &held.refused, &opened.entry, &opened.refused})
+    if (*known == before) *known = after;
+  for (int i = 0; i < picks.shownCount && i < kMaxPresets; ++i)
+    if (picks.shown[i] == before) picks.shown[i] = after;
+}
 
 int PresetKeyIndex(const WCHAR* key) {
   for (int i = 0; key && i < kMaxPresets; ++i) {

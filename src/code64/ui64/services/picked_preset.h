@@ -6,6 +6,24 @@
 
 struct SettingsContext;
 
+// A preset entry's identity, the one form by which the picked, the named and
+// the held preset are known: its file with its name and comment, hashed
+// (never 0; an absent text counts as empty). A move keeps it. A preset
+// deleted and a new one given its file is another entry unless the new one
+// took the same name and comment too; so is an entry another sheet renamed
+// or commented, which a sheet then no longer finds: it names no preset
+// rather than another one. This sheet's own writes of an entry keep it
+// (NotePresetEntryRewritten).
+uint64_t PresetEntryIdentity(const WCHAR* file, const WCHAR* name, const WCHAR* comment);
+// The identity of entry `index` as the file holds it now (0 for an index
+// outside 0-15); *namesFile, when given: whether the entry names a file.
+uint64_t PresetEntryIdentityAt(SettingsContext* ctx, int index, bool* namesFile = nullptr);
+// This sheet wrote entry `index` (its name, comment or file), which was the
+// entry `before` (PresetEntryIdentity) just before: every pick, name, hold
+// and refusal this sheet keeps of that entry now knows it as it stands, so
+// that the sheet's own rename leaves it the same preset. Called in the hold
+// that wrote it.
+void NotePresetEntryRewritten(SettingsContext* ctx, uint64_t before, int index);
 // The index of a "PresetList%d" key (0-15); -1 for any other text.
 int PresetKeyIndex(const WCHAR* key);
 // The preset list as the file holds it now is what the lists show: called
@@ -35,7 +53,7 @@ int FindPickedPreset(SettingsContext* ctx, int index);
 // An entry as one look-up found it: its place and what it held then.
 struct PresetEntryMark {
   int index;       // -1: none
-  uint64_t entry;  // its file, name and comment, hashed
+  uint64_t entry;  // its identity (PresetEntryIdentity)
 };
 // Entry `index` as the file holds it now, to be recorded as the picked one
 // later (after a question to the user) without reading it again: by then

@@ -2,6 +2,7 @@
 // plus the preset's name and comment, the fallback to preset 0 and the
 // refresh after a driver upgrade.
 #include "ui64/services/preset_files.h"
+#include <algorithm>
 #include <memory>
 #include <string>
 #include "description/value_checks/option_value_state.h"
@@ -105,12 +106,17 @@ PresetSaveResult SavePresetFile(SettingsContext* ctx, const WCHAR* key, bool wit
   if (!stored)
     return existed && GetContextLastError(ctx) == ERROR_ACCESS_DENIED ? kPresetFileNotWritable : kPresetNotWritten;
   if (!withName) return kPresetSaved;
+  const int index = PresetKeyIndex(key);
+  const uint64_t before = PresetEntryIdentityAt(ctx, index);
   IniWriteGather gather;
   WCHAR name[kPresetTextChars], comment[kPresetTextChars];
   PresetTexts(ctx, name, comment);
   WriteKeyText(ctx, key, u"Name", name);
   WriteKeyText(ctx, key, u"Comment", comment);
-  return gather.CommitOwn() ? kPresetSaved : kPresetNotWritten;
+  if (!gather.CommitOwn()) return kPresetNotWritten;
+  // The sheet's own rename: the entry stays the preset it picked and holds.
+  NotePresetEntryRewritten(ctx, before, index);
+  return kPresetSaved;
 }
 
 // What a list entry's key reads as when the entry lacks it: no text the
@@ -230,6 +236,12 @@ struct StoredPresetEntry {
   }
 };
 
+// The entry's identity (PresetEntryIdentity): a text it lacks counts as empty.
+uint64_t IdentityOf(const StoredPresetEntry& entry) {
+  const auto text = [&](int kind) { return entry.values[kind] == kNoKey ? u"" : entry.values[kind].c_str(); };
+  return PresetEntryIdentity(text(0), text(1), text(2));
+}
+
 // The entry under `key` as the file holds it now, its values read in one hold.
 StoredPresetEntry ReadStoredPresetEntry(SettingsContext* ctx, const WCHAR* key) {
   SettingsMutexHold hold(ctx);
@@ -292,7 +304,7 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
     if (path[0] || (!name.empty() && name != kNoKey))
       ShowMessageWithText(ctx, nullptr, FaultMessage(fault), path[0] ? path : name.c_str());
     // A rename of it later says why as this did, and stores nothing.
-    NotePresetRefused(ctx, key, path, FaultMessage(fault));
+    NotePresetRefused(ctx, key, IdentityOf(entry), FaultMessage(fault));
     return kPresetUnusable;
   }
   bool read = restored != 0;
@@ -349,7 +361,7 @@ int LoadPresetTelling(SettingsContext* ctx, const WCHAR* key, bool tellUnusable)
   }
   const int answer = LoadReadPreset(ctx, key, entry, tellUnusable);
   if (answer != kPresetGone) {
-    if (tellUnusable) NotePresetLoad(ctx, key, entry.values[0].c_str(), answer);
+    if (tellUnusable) NotePresetLoad(ctx, key, IdentityOf(entry), answer);
     return answer;
   }
   // Told, and the lists show what is stored now.
@@ -385,7 +397,7 @@ int LoadFoundPreset(SettingsContext* ctx, Find find, int* index) {
     if (index) *index = -1;
     return answer;
   }
-  NotePresetLoad(ctx, key, entry.values[0].c_str(), answer);
+  NotePresetLoad(ctx, key, IdentityOf(entry), answer);
   return answer;
 }
 
@@ -397,6 +409,19 @@ int UiLoadPresetForPicture(SettingsContext* ctx, const WCHAR* key) { return Load
 
 int UiLoadShownPreset(SettingsContext* ctx, int shown, int* index) {
   return LoadFoundPreset(ctx, [&] { return FindShownPreset(ctx, shown); }, index);
+}
+
+int UiLoadListedPreset(SettingsContext* ctx, int shown, int* index) {
+  // Each try looks at the list anew: a change that came while the file was
+  // read is not the next try's.
+  constexpr int kListedLoadTries = 3;
+  int answer = kPresetGone;
+  for (int tries = 0; tries < kListedLoadTries && answer == kPresetGone; ++tries)
+    answer = LoadFoundPreset(ctx, [&] {
+      const int found = FindShownPreset(ctx, shown);
+      return found >= 0 ? found : std::min(shown, GetPresetCount(ctx) - 1);
+    }, index);
+  return answer;
 }
 
 int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index) {

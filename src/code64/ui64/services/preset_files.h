@@ -34,6 +34,14 @@ int UiLoadPreset(SettingsContext* ctx, const WCHAR* key);
 // file was read: the caller says that the list changed. *index: where the
 // preset stands now; -1 with kPresetGone.
 int UiLoadShownPreset(SettingsContext* ctx, int shown, int* index);
+// The same after this sheet's own change of the list (its Delete or Refresh,
+// the message that two presets share a name): the preset the lists showed at
+// `shown` wherever it stands now, else, gone meanwhile (another sheet deleted
+// or changed it), whatever stands at that place now (the last preset when
+// fewer are left), loaded and never told gone. kPresetGone only for an
+// empty list, or when each of a few tries found the entry changed while its
+// file was read.
+int UiLoadListedPreset(SettingsContext* ctx, int shown, int* index);
 // The same for the preset this sheet picked at `picked` (FindPickedPreset).
 int UiLoadPickedPreset(SettingsContext* ctx, int picked, int* index);
 // The same for the preset whose settings the sheet holds (FindHeldPreset).

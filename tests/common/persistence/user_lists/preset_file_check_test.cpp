@@ -64,11 +64,43 @@ TEST_F(PresetFileCheck, TellsEachDamageAndLeavesContextAndFileAsTheyWere) {
     FieldEntry* tray = FindFieldDescriptor(ctx, kField_zdmOutputTrayID);
     const uint64_t trayState = tray->state;
     EXPECT_EQ(CheckPresetFile(ctx, kFile, kPresetReadFlags), c.fault);
+    // The set alone, held in memory, is judged the same: a file holds only it.
+    if (!c.remove) {
+      EXPECT_EQ(CheckPresetSet(ctx, kFile, c.text.data(), DWORD(c.text.size()), kPresetReadFlags), c.fault);
+    }
     EXPECT_TRUE(RecordBytes() == before) << "the settings changed";
     EXPECT_EQ(tray->state, trayState);
     EXPECT_EQ(ctx->workArea->dirty, 0u);
     EXPECT_EQ(GetContextLastError(ctx), 7u);
     EXPECT_EQ(FileText(), c.remove ? "" : c.text);
+  }
+}
+
+// In a file that several printers' sets share, each set is judged by its own
+// bytes: NUL bytes or a line that is no INI line in another printer's set,
+// before it or after it, leave it whole, though the sheet's reading of the
+// whole file stops at the first NUL byte; NUL bytes in its own cut it short.
+TEST_F(PresetFileCheck, EachSetOfASharedFileIsJudgedByItsOwnBytes) {
+  ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings, ctx), 1);
+  const std::string own = FileText();
+  std::string another = own;
+  another.replace(1, another.find(']') - 1, "Another");
+  auto nulsIn = [](std::string set) { return set.replace(set.size() / 2, 16, 16, '\0'); };
+  auto lineIn = [](std::string set) { return set.insert(set.find('\n', set.size() / 2) + 1, "\x01\x02 no line\r\n"); };
+  const struct {
+    const char* name;
+    std::string text;
+    PresetFileFault fault;
+  } cases[] = {
+      {"after another set's NUL bytes", nulsIn(another) + own, PresetFileFault::kNone},
+      {"before another set's NUL bytes", own + nulsIn(another), PresetFileFault::kNone},
+      {"after a line that is no INI line in another set", lineIn(another) + own, PresetFileFault::kNone},
+      {"with NUL bytes of its own, another set after it", nulsIn(own) + another, PresetFileFault::kCutShort},
+      {"absent, another set whole", another, PresetFileFault::kNoSet},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckPresetSet(ctx, kFile, c.text.data(), DWORD(c.text.size()), kPresetReadFlags), c.fault);
   }
 }
 

@@ -2,8 +2,9 @@
 // moves presets: the pick (Preset Maintenance's list, a page's preset combo,
 // the preset Preset Maintenance opens on, the preset Save Preset overwrites)
 // acts on the preset the sheet showed, wherever it stands now, or says that
-// the list changed and loads nothing; the move a person makes beside a
-// delete is kept, never lost in silence.
+// the list changed and loads nothing; so do Preset Maintenance's Delete,
+// rename and Move of the preset picked, which write nothing when it is gone;
+// the move a person makes beside a delete is kept, never lost in silence.
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -119,6 +120,10 @@ const std::string kHandoutNamedDraft = "click 2002\nlist 2139 data {Handout}\ncl
 const std::string kDeleteDraft = "click 2002\nlist 2139 data {Draft}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
 const std::string kSaveNewPreset =
     "list 2001 data {Two-Sided}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Newer\nclick 1032 1\nok\n";
+// Draft picked in Preset Maintenance; the sheet waits there.
+const std::string kPickDraftThen = "click 2002\nlist 2139 data {Draft}\n%";
+// The name edit's text replaced, then the edit left for Close.
+const std::string kRenameAndClose = "click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nok\n";
 const std::vector<std::string> kWithNewer = {"Standard", "Two-Sided", "Paper Saver", "Draft", "Handout", "Newer"};
 
 const HeldPick kHeldPicks[] = {
@@ -179,6 +184,24 @@ const HeldPick kHeldPicks[] = {
     {"SaveOverAnotherPresetByItsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 1003 2389\nkey ctrl+a\ntype Handout\nclick 22222\n%answer yes\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
+    // Preset Maintenance's commands on the preset picked before another
+    // sheet's delete moved it (or took it away): Delete, a rename (the name
+    // edit's save as it is left) and Move Up act on that preset where it
+    // stands now, never on the one the delete moved to the selection's
+    // place; gone, they write nothing and say that the list changed, and the
+    // sheet holds the preset at its place now.
+    {"MaintenanceDeleteAfterAnEarlierPresetDeleted", kPickDraftThen + "click 1007 2140\nanswer ok\nclick 1007 8\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
+    {"MaintenanceRenameAfterAnEarlierPresetDeleted", kPickDraftThen + kRenameAndClose, kDeleteTwoSided,
+     {"Standard", "Paper Saver", "Renamed", "Handout"}, "Draft renamed", "list 2001 data {Renamed}\n", false},
+    {"MaintenanceMoveAfterAnEarlierPresetDeleted", kPickDraftThen + "click 1007 2143\nclick 1007 8\nok\n",
+     kDeleteTwoSided, {"Standard", "Draft", "Paper Saver", "Handout"}, "Draft", "list 2001 data {Draft}\n", false},
+    {"MaintenanceDeleteOfAPresetDeleted", kPickDraftThen + "click 1007 2140\nanswer ok\nanswer ok\nclick 1007 8\nok\n",
+     kDeleteDraft, {"Standard", "Two-Sided", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", true},
+    {"MaintenanceRenameOfAPresetDeleted", kPickDraftThen + "click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nanswer ok\nok\n",
+     kDeleteDraft, {"Standard", "Two-Sided", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", true},
+    {"MaintenanceMoveOfAPresetDeleted", kPickDraftThen + "click 1007 2143\nanswer ok\nclick 1007 8\nok\n", kDeleteDraft,
+     {"Standard", "Two-Sided", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", true},
 };
 
 class PresetPickHeld : public PresetPicks, public ::testing::WithParamInterface<HeldPick> {};
@@ -259,5 +282,47 @@ TEST_P(PresetPicksAtOnce, AMoveAndACommentBesideADeleteAreKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SixRoundsEach, PresetPicksAtOnce, ::testing::Range(0, kAtOnceShards));
+
+// The same moment for Preset Maintenance's Delete and a rename (the name
+// edit's save) of the preset picked, Handout, beside the other sheet's delete
+// of Two-Sided, round by round in turn: each lands on Handout, never on the
+// preset the delete moved to the place the pick selected, and neither sheet
+// is told of anything. The held cases above show each command after the
+// delete; these rounds add the command meeting the delete within the same
+// few milliseconds, so two shards of six are run, not the move's thirty.
+constexpr int kCommandShards = 2;
+
+class PresetCommandsAtOnce : public PresetPicksAtOnce {};
+
+struct AtOnceCommand {
+  std::string steps;               // after the pick of Handout
+  std::vector<std::string> after;  // the list as both sheets leave it
+};
+
+TEST_P(PresetCommandsAtOnce, ADeleteAndARenameBesideADeleteActOnThePresetPicked) {
+  const std::string deleting = Script(
+      "deleting", "click 2002\nlist 2139 data {Two-Sided}\n%click 1007 2140\nanswer ok\nclick 1007 8\nok\n", kPickedList);
+  const AtOnceCommand commands[] = {
+      {"click 1007 2140\nanswer ok\nclick 1007 8\nok\n", {"Standard", "Paper Saver", "Draft"}},
+      {"click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nok\n", {"Standard", "Paper Saver", "Draft", "Renamed"}},
+  };
+  for (int round = 0; round < kAtOnceRoundsEach; ++round) {
+    const AtOnceCommand& command = commands[round % std::size(commands)];
+    SCOPED_TRACE("round " + std::to_string(kAtOnceRoundsEach * GetParam() + round + 1));
+    PutBack();
+    const std::string acting = Script("acting", "click 2002\n%list 2139 data {Handout}\n" + command.steps, kPickedList);
+    StartedHost a({"ui", "Office", "--script", deleting}, env_);
+    StartedHost b({"ui", "Office", "--script", acting}, env_);
+    ASSERT_TRUE(a.ReadUntil("waiting for")) << a.Finish().output;
+    ASSERT_TRUE(b.ReadUntil("waiting for")) << b.Finish().output;
+    std::ofstream(rootPath("c/_zolp/go")) << "go";
+    const HostRun deleted = a.Finish(), acted = b.Finish();
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    ASSERT_EQ(acted.code, 0) << acted.output;
+    ASSERT_EQ(Names(), command.after) << acted.output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SixRoundsEach, PresetCommandsAtOnce, ::testing::Range(0, kCommandShards));
 
 }  // namespace

@@ -188,6 +188,9 @@ void ChoosePickedPreset(SettingsContext* ctx, PageRecord* page) {
 void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
   WCHAR key[kResourceKeyChars + 8];
   std::vector<WCHAR> name(kTextBufferChars);
+  // The names shown and the entries a pick from them acts on read in one
+  // look at the list.
+  SettingsMutexHold hold(ctx);
   const int count = PresetCount(ctx);
   ForEachOfferedValue(ctx, combo, [&](uint16_t choice) {
     if (SendMessageW(combo->window, CB_GETCOUNT, 0, 0) >= count) return;

@@ -427,9 +427,19 @@ void RestoreStampAfterCancel(SettingsContext* ctx) {
 }
 
 int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
-  const int n = PresetCount(ctx);
   const uint32_t choice = PresetChoice(ctx);
-  if (IsPresetFileWritable(ctx, int(choice) - int(kFirstPresetChoice)))
+  int n = 0;
+  bool writable = false;
+  {
+    // Whether the preset the sheet picked can be saved over, that preset
+    // where it stands now: another sheet's delete may have moved a read-only
+    // one into its place. Gone, the settings are only offered as a new preset.
+    SettingsMutexHold hold(ctx);
+    n = PresetCount(ctx);
+    const int picked = choice >= kFirstPresetChoice ? FindPickedPreset(ctx, int(choice - kFirstPresetChoice)) : -1;
+    writable = IsPresetFileWritable(ctx, picked) != 0;
+  }
+  if (writable)
     AddUpdateFlags(ctx, n == kMaxPresets ? kUpdateOverwrite : kUpdateOverwrite | kUpdateAdd);
   else
     AddUpdateFlags(ctx, kUpdateAdd);

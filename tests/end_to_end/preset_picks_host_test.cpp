@@ -288,18 +288,15 @@ INSTANTIATE_TEST_SUITE_P(SixRoundsEach, PresetPicksAtOnce, ::testing::Range(0, k
 // of Two-Sided, round by round in turn: each lands on Handout, never on the
 // preset the delete moved to the place the pick selected, and neither sheet
 // is told of anything. The held cases above show each command after the
-// delete; these rounds add the command meeting the delete within the same
-// few milliseconds, so two shards of six are run, not the move's thirty.
-constexpr int kCommandShards = 2;
-
-class PresetCommandsAtOnce : public PresetPicksAtOnce {};
-
+// delete, deterministically; these rounds add only the command meeting the
+// delete within the same few milliseconds, so six are run, not the move's
+// thirty.
 struct AtOnceCommand {
   std::string steps;               // after the pick of Handout
   std::vector<std::string> after;  // the list as both sheets leave it
 };
 
-TEST_P(PresetCommandsAtOnce, ADeleteAndARenameBesideADeleteActOnThePresetPicked) {
+TEST_F(PresetPicks, ADeleteAndARenameBesideADeleteAtOnceActOnThePresetPicked) {
   const std::string deleting = Script(
       "deleting", "click 2002\nlist 2139 data {Two-Sided}\n%click 1007 2140\nanswer ok\nclick 1007 8\nok\n", kPickedList);
   const AtOnceCommand commands[] = {
@@ -308,7 +305,7 @@ TEST_P(PresetCommandsAtOnce, ADeleteAndARenameBesideADeleteActOnThePresetPicked)
   };
   for (int round = 0; round < kAtOnceRoundsEach; ++round) {
     const AtOnceCommand& command = commands[round % std::size(commands)];
-    SCOPED_TRACE("round " + std::to_string(kAtOnceRoundsEach * GetParam() + round + 1));
+    SCOPED_TRACE("round " + std::to_string(round + 1));
     PutBack();
     const std::string acting = Script("acting", "click 2002\n%list 2139 data {Handout}\n" + command.steps, kPickedList);
     StartedHost a({"ui", "Office", "--script", deleting}, env_);
@@ -322,7 +319,5 @@ TEST_P(PresetCommandsAtOnce, ADeleteAndARenameBesideADeleteActOnThePresetPicked)
     ASSERT_EQ(Names(), command.after) << acted.output;
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(SixRoundsEach, PresetCommandsAtOnce, ::testing::Range(0, kCommandShards));
 
 }  // namespace

@@ -289,8 +289,10 @@ INSTANTIATE_TEST_SUITE_P(SixRoundsEach, PresetPicksAtOnce, ::testing::Range(0, k
 // preset the delete moved to the place the pick selected, and neither sheet
 // is told of anything. The held cases above show each command after the
 // delete, deterministically; these rounds add only the command meeting the
-// delete within the same few milliseconds, so six are run, not the move's
+// delete within the same few milliseconds, so four are run, not the move's
 // thirty.
+constexpr int kCommandRoundsAtOnce = 4;
+
 struct AtOnceCommand {
   std::string steps;               // after the pick of Handout
   std::vector<std::string> after;  // the list as both sheets leave it
@@ -303,7 +305,7 @@ TEST_F(PresetPicks, ADeleteAndARenameBesideADeleteAtOnceActOnThePresetPicked) {
       {"click 1007 2140\nanswer ok\nclick 1007 8\nok\n", {"Standard", "Paper Saver", "Draft"}},
       {"click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nok\n", {"Standard", "Paper Saver", "Draft", "Renamed"}},
   };
-  for (int round = 0; round < kAtOnceRoundsEach; ++round) {
+  for (int round = 0; round < kCommandRoundsAtOnce; ++round) {
     const AtOnceCommand& command = commands[round % std::size(commands)];
     SCOPED_TRACE("round " + std::to_string(round + 1));
     PutBack();

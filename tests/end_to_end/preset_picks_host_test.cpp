@@ -2,8 +2,9 @@
 // moves presets: the pick (Preset Maintenance's list, a page's preset combo,
 // the preset Preset Maintenance opens on, the preset Save Preset overwrites)
 // acts on the preset the sheet showed, wherever it stands now, or says that
-// the list changed and loads nothing; the move a person makes beside a
-// delete is kept, never lost in silence.
+// the list changed and loads nothing; so do Preset Maintenance's Delete,
+// rename and Move of the preset picked, which write nothing when it is gone;
+// the move a person makes beside a delete is kept, never lost in silence.
 #include <algorithm>
 #include <fstream>
 #include <ostream>
@@ -86,16 +87,16 @@ class PresetPicks : public HostPrintersTest {
 };
 
 // A sheet held with its lists shown (its own preset Draft chosen, Preset
-// Maintenance open, the message that two presets share a name open, or a
-// question of Save Preset open) while another sheet deletes or moves a
-// preset; then the held sheet picks or acts as a person does on what it
-// shows, or closes Preset Maintenance on the preset it selected. It acts on the preset it showed, wherever that
-// preset stands now: it returns that preset's settings under its place now,
-// the DEVMODE a sheet returns that picks the preset on the list as it is
-// left; or, when that preset is gone, it says that the list changed and
-// keeps the settings it held. The list ends as the other sheet's change and
-// the held sheet's action on the preset shown leave it. One test a case, so
-// that they run side by side.
+// Maintenance open, the message that two presets share a name open, a question
+// of Save Preset open, or the detailed settings open) while another sheet
+// deletes, moves or adds a preset; then the held sheet picks or acts as a
+// person does on what it shows, or closes Preset Maintenance on the preset it
+// selected. It acts on the preset it showed, wherever that preset stands now:
+// it returns that preset's settings under its place now, the DEVMODE a sheet
+// returns that picks the preset on the list as it is left; or, when that preset
+// is gone, it says that the list changed and keeps the settings it held. The
+// list ends as the other sheet's change and the held sheet's action on the
+// preset shown leave it. One test a case, so that they run side by side.
 struct HeldPick {
   const char* name;                // the test's
   std::string held, other;         // each sheet's steps ("%": where the held one waits)
@@ -117,6 +118,13 @@ const std::string kDraftOnTheBasicPage = "page 1\ncombo 2036 data {Draft}\n%";
 // two presets share a name follows, on Handout, and the sheet waits there.
 const std::string kHandoutNamedDraft = "click 2002\nlist 2139 data {Handout}\nclick 1007 2145\nkey ctrl+a\ntype Draft\n";
 const std::string kDeleteDraft = "click 2002\nlist 2139 data {Draft}\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n";
+const std::string kSaveNewPreset =
+    "list 2001 data {Two-Sided}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Newer\nclick 1032 1\nok\n";
+// Draft picked in Preset Maintenance; the sheet waits there.
+const std::string kPickDraftThen = "click 2002\nlist 2139 data {Draft}\n%";
+// The name edit's text replaced, then the edit left for Close.
+const std::string kRenameAndClose = "click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nok\n";
+const std::vector<std::string> kWithNewer = {"Standard", "Two-Sided", "Paper Saver", "Draft", "Handout", "Newer"};
 
 const HeldPick kHeldPicks[] = {
     {"ComboPickAfterAnEarlierPresetDeleted", kDraftOnTheBasicPage + "combo 2036 data {Handout}\nok\n", kDeleteTwoSided,
@@ -160,9 +168,40 @@ const HeldPick kHeldPicks[] = {
     {"SavePresetByTheSheetsPresetsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype Draft\nclick 1032 1\n%answer yes\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Draft", "list 2001 data {Draft}\n", false},
+    // A command on the Favorites page loads the sheet's preset again (the
+    // media type kept): Draft, where it stands now.
+    {"FavoritesCommandAfterAnEarlierPresetDeleted", "list 2001 data {Draft}\n%combo 2009 text Film\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Draft",
+     "list 2001 data {Draft}\ncombo 2009 text Film\n", false},
+    // Held in the detailed settings while another sheet saves a new preset:
+    // left by Cancel, or by the save over the sheet's own preset, the sheet
+    // keeps Draft, not the preset the other sheet added.
+    {"DetailedSettingsCancelledWhileAnotherSheetAddsAPreset", "list 2001 data {Draft}\nclick 2003\n%cancel\nok\n",
+     kSaveNewPreset, kWithNewer, "Draft", "list 2001 data {Draft}\n", false},
+    {"DetailedSettingsSavedOverTheSheetsPresetWhileAnotherSheetAddsOne",
+     "list 2001 data {Draft}\nclick 2003\n%click 22222\nok\n", kSaveNewPreset, kWithNewer, "Draft",
+     "list 2001 data {Draft}\n", false},
     {"SaveOverAnotherPresetByItsNameAnEarlierOneDeletedAtTheQuestion",
      "list 2001 data {Draft}\nclick 2003\nclick 1003 2389\nkey ctrl+a\ntype Handout\nclick 22222\n%answer yes\nok\n",
      kDeleteTwoSided, {"Standard", "Paper Saver", "Draft", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
+    // Preset Maintenance's commands on the preset picked before another
+    // sheet's delete moved it (or took it away): Delete, a rename (the name
+    // edit's save as it is left) and Move Up act on that preset where it
+    // stands now, never on the one the delete moved to the selection's
+    // place; gone, they write nothing and say that the list changed, and the
+    // sheet holds the preset at its place now.
+    {"MaintenanceDeleteAfterAnEarlierPresetDeleted", kPickDraftThen + "click 1007 2140\nanswer ok\nclick 1007 8\nok\n",
+     kDeleteTwoSided, {"Standard", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", false},
+    {"MaintenanceRenameAfterAnEarlierPresetDeleted", kPickDraftThen + kRenameAndClose, kDeleteTwoSided,
+     {"Standard", "Paper Saver", "Renamed", "Handout"}, "Draft renamed", "list 2001 data {Renamed}\n", false},
+    {"MaintenanceMoveAfterAnEarlierPresetDeleted", kPickDraftThen + "click 1007 2143\nclick 1007 8\nok\n",
+     kDeleteTwoSided, {"Standard", "Draft", "Paper Saver", "Handout"}, "Draft", "list 2001 data {Draft}\n", false},
+    {"MaintenanceDeleteOfAPresetDeleted", kPickDraftThen + "click 1007 2140\nanswer ok\nanswer ok\nclick 1007 8\nok\n",
+     kDeleteDraft, {"Standard", "Two-Sided", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", true},
+    {"MaintenanceRenameOfAPresetDeleted", kPickDraftThen + "click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nanswer ok\nok\n",
+     kDeleteDraft, {"Standard", "Two-Sided", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", true},
+    {"MaintenanceMoveOfAPresetDeleted", kPickDraftThen + "click 1007 2143\nanswer ok\nclick 1007 8\nok\n", kDeleteDraft,
+     {"Standard", "Two-Sided", "Paper Saver", "Handout"}, "Handout", "list 2001 data {Handout}\n", true},
 };
 
 class PresetPickHeld : public PresetPicks, public ::testing::WithParamInterface<HeldPick> {};
@@ -243,5 +282,44 @@ TEST_P(PresetPicksAtOnce, AMoveAndACommentBesideADeleteAreKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SixRoundsEach, PresetPicksAtOnce, ::testing::Range(0, kAtOnceShards));
+
+// The same moment for Preset Maintenance's Delete and a rename (the name
+// edit's save) of the preset picked, Handout, beside the other sheet's delete
+// of Two-Sided, round by round in turn: each lands on Handout, never on the
+// preset the delete moved to the place the pick selected, and neither sheet
+// is told of anything. The held cases above show each command after the
+// delete, deterministically; these rounds add only the command meeting the
+// delete within the same few milliseconds, so four are run, not the move's
+// thirty.
+constexpr int kCommandRoundsAtOnce = 4;
+
+struct AtOnceCommand {
+  std::string steps;               // after the pick of Handout
+  std::vector<std::string> after;  // the list as both sheets leave it
+};
+
+TEST_F(PresetPicks, ADeleteAndARenameBesideADeleteAtOnceActOnThePresetPicked) {
+  const std::string deleting = Script(
+      "deleting", "click 2002\nlist 2139 data {Two-Sided}\n%click 1007 2140\nanswer ok\nclick 1007 8\nok\n", kPickedList);
+  const AtOnceCommand commands[] = {
+      {"click 1007 2140\nanswer ok\nclick 1007 8\nok\n", {"Standard", "Paper Saver", "Draft"}},
+      {"click 1007 2145\nkey ctrl+a\ntype Renamed\nclick 1007 8\nok\n", {"Standard", "Paper Saver", "Draft", "Renamed"}},
+  };
+  for (int round = 0; round < kCommandRoundsAtOnce; ++round) {
+    const AtOnceCommand& command = commands[round % std::size(commands)];
+    SCOPED_TRACE("round " + std::to_string(round + 1));
+    PutBack();
+    const std::string acting = Script("acting", "click 2002\n%list 2139 data {Handout}\n" + command.steps, kPickedList);
+    StartedHost a({"ui", "Office", "--script", deleting}, env_);
+    StartedHost b({"ui", "Office", "--script", acting}, env_);
+    ASSERT_TRUE(a.ReadUntil("waiting for")) << a.Finish().output;
+    ASSERT_TRUE(b.ReadUntil("waiting for")) << b.Finish().output;
+    std::ofstream(rootPath("c/_zolp/go")) << "go";
+    const HostRun deleted = a.Finish(), acted = b.Finish();
+    ASSERT_EQ(deleted.code, 0) << deleted.output;
+    ASSERT_EQ(acted.code, 0) << acted.output;
+    ASSERT_EQ(Names(), command.after) << acted.output;
+  }
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <prsht.h>
 #include "description/evaluator/evaluator.h"
 #include "description/option_model/option_model_access.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/system/resource_strings.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
@@ -214,16 +215,21 @@ ZOLP_INIT_HANDLER(InitPresetList) {
   if (list && metrics && metrics->cellWidth > 0 && (GetWindowLongPtrW(list, GWL_STYLE) & LBS_MULTICOLUMN))
     SendMessageW(list, LB_SETCOLUMNWIDTH, WPARAM(metrics->cellWidth), 0);
   if (list) SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  const int count = GetPresetCount(ctx);
-  ForEachOfferedValue(ctx, control, [&](uint16_t choice) {
-    if (!list || SendMessageW(list, LB_GETCOUNT, 0, 0) >= count) return;
-    WCHAR* text = ctx->workArea->textBuffer;
-    LoadResourceString(ctx, choice, text, kTextBufferChars, 1);
-    const LRESULT item = SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text));
-    if (item != LB_ERR) SendMessageW(list, LB_SETITEMDATA, WPARAM(item), LPARAM(choice));
-  });
-  // A pick from the list is of the presets it shows now.
-  NotePresetListShown(ctx);
+  {
+    // The items counted and the entries a pick from them acts on taken in
+    // one look at the list: another sheet's delete between the two would
+    // leave a pick on the preset it moved into the place shown.
+    SettingsMutexHold hold(ctx);
+    const int count = GetPresetCount(ctx);
+    ForEachOfferedValue(ctx, control, [&](uint16_t choice) {
+      if (!list || SendMessageW(list, LB_GETCOUNT, 0, 0) >= count) return;
+      WCHAR* text = ctx->workArea->textBuffer;
+      LoadResourceString(ctx, choice, text, kTextBufferChars, 1);
+      const LRESULT item = SendMessageW(list, LB_ADDSTRING, 0, LPARAM(text));
+      if (item != LB_ERR) SendMessageW(list, LB_SETITEMDATA, WPARAM(item), LPARAM(choice));
+    });
+    NotePresetListShown(ctx);
+  }
   UpdateListBox(ctx, page, control);
   return 0;
 }

@@ -171,11 +171,26 @@ void ChooseHeldPreset(SettingsContext* ctx, PageRecord* page) {
   ApplyPresetListValue(ctx, page);
 }
 
+// Loads the preset the sheet picked as the chosen one everywhere, found where
+// another sheet moved it since and its entry read in one hold. Nothing
+// loaded (gone meanwhile): the sheet keeps its settings and names no preset.
+void ChoosePickedPreset(SettingsContext* ctx, PageRecord* page) {
+  int now = -1;
+  const int answer = UiLoadPickedPreset(ctx, int(PresetChoice(ctx)) - int(kFirstPresetChoice), &now);
+  const int loaded = PresetLoadedFor(now, answer);
+  if (loaded < 0) UiLoadPresetByIndex(ctx, -1);
+  SetOptionChoice(ctx, kField_zdmPresetNo, loaded < 0 ? kNoPresetChoice : kFirstPresetChoice + uint32_t(loaded));
+  ApplyPresetListValue(ctx, page);
+}
+
 // ---- Preset combos and name edits of the pages ----
 
 void AddComboItems(SettingsContext* ctx, ControlRecord* combo) {
   WCHAR key[kResourceKeyChars + 8];
   std::vector<WCHAR> name(kTextBufferChars);
+  // The names shown and the entries a pick from them acts on read in one
+  // look at the list.
+  SettingsMutexHold hold(ctx);
   const int count = PresetCount(ctx);
   ForEachOfferedValue(ctx, combo, [&](uint16_t choice) {
     if (SendMessageW(combo->window, CB_GETCOUNT, 0, 0) >= count) return;
@@ -412,9 +427,19 @@ void RestoreStampAfterCancel(SettingsContext* ctx) {
 }
 
 int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
-  const int n = PresetCount(ctx);
   const uint32_t choice = PresetChoice(ctx);
-  if (IsPresetFileWritable(ctx, int(choice) - int(kFirstPresetChoice)))
+  int n = 0;
+  bool writable = false;
+  {
+    // Whether the preset the sheet picked can be saved over, that preset
+    // where it stands now: another sheet's delete may have moved a read-only
+    // one into its place. Gone, the settings are only offered as a new preset.
+    SettingsMutexHold hold(ctx);
+    n = PresetCount(ctx);
+    const int picked = choice >= kFirstPresetChoice ? FindPickedPreset(ctx, int(choice - kFirstPresetChoice)) : -1;
+    writable = IsPresetFileWritable(ctx, picked) != 0;
+  }
+  if (writable)
     AddUpdateFlags(ctx, n == kMaxPresets ? kUpdateOverwrite : kUpdateOverwrite | kUpdateAdd);
   else
     AddUpdateFlags(ctx, kUpdateAdd);
@@ -422,12 +447,14 @@ int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
   ControlRecord* list = Control(ctx, kControl_PRESET_ICONLIST);
   if (choice == kNoPresetChoice && list) OpenRuleDialog(ctx, page, list->optionNode, list->command);
   const INT_PTR result = OpenSubDialog(ctx, kSubDialogEditSheet, kDialog_EDIT, page->window);
-  if (result <= 0) RestoreStampAfterCancel(ctx);
-  const int now = PresetCount(ctx);
-  if (now == n + 1) {
-    UiLoadPresetByIndex(ctx, now - 1);
-    SetOptionChoice(ctx, kField_zdmPresetNo, uint32_t(now) + kNoPresetChoice);
-    ApplyPresetListValue(ctx, page);
+  if (result <= 0) {
+    RestoreStampAfterCancel(ctx);
+  } else if (PresetCount(ctx) == n + 1) {
+    // Only the sheet's own save, which leaves it with OK, adds a preset to
+    // load here: the one it stored and picked, wherever it stands now. A
+    // preset another sheet added meanwhile, which the count shows alike, is
+    // none of this sheet's.
+    ChoosePickedPreset(ctx, page);
   }
   if (list && list->window) InvalidateRect(list->window, nullptr, TRUE);
   return 1;

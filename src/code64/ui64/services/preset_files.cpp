@@ -557,6 +557,8 @@ PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved) 
   PresetTexts(ctx, name, comment);
   const int added = AppendPresetListEntry(ctx, file, name, comment);
   if (added < 0) return kPresetNotWritten;
+  // The sheet names the new preset: its later changes act on this entry.
+  RecordPickedPreset(ctx, added);
   if (saved) *saved = added;
   return kPresetSaved;
 }

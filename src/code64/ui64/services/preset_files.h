@@ -101,8 +101,9 @@ int SavePresetSettingsByIndex(SettingsContext* ctx, int index);
 // picked at `index` (1-15; found by its file and name wherever it stands
 // now, its entry given a file when it names none or a per-user copy), or as
 // a new entry at the list's end (index -1). The list is read, the file
-// chosen and both written inside one hold of the settings mutex. *saved:
-// the preset's index, -1 when nothing was kept.
+// chosen and both written inside one hold of the settings mutex, the entry
+// saved recorded as the picked one. *saved: the preset's index, -1 when
+// nothing was kept.
 PresetSaveResult SaveCurrentPreset(SettingsContext* ctx, int index, int* saved);
 // After an upgrade: preset `index` from the driver's own settings file of the
 // same name ("zsd" in the settings directory) when there is one.

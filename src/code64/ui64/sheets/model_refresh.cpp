@@ -1,6 +1,7 @@
 #include "ui64/sheets/model_refresh.h"
 #include <windows.h>
 #include "description/value_checks/option_value_state.h"
+#include "persistence/system/process_locks.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/catalogue/catalogue.h"
 #include "settings/catalogue/dialog_ids.h"
@@ -61,6 +62,11 @@ void RefreshNupAndDuplexLists(SettingsContext* ctx) { ReattachControls(ctx, kNup
 
 void RefreshPresetCombos(SettingsContext* ctx) {
   if (!ctx) return;
+  // Every list and combo filled from one look at the preset list: the
+  // entries a pick acts on are noted by the last one filled, and another
+  // sheet's delete between two of them would leave those entries other than
+  // the first lists show.
+  SettingsMutexHold hold(ctx);
   const int count = GetPresetCount(ctx);
   for (int i = 0; i < 2; ++i) {
     PageRecord* page = nullptr;

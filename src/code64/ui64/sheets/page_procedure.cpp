@@ -598,19 +598,36 @@ bool TakesPresetChoice(SettingsContext* ctx, PageRecord* page) {
 }
 
 // The preset chosen on the preset page is loaded, keeping the paper source,
-// media type, output tray and colour the user had.
+// media type, output tray and colour the user had. It is the preset the
+// sheet picked, found where it stands now and loaded in the hold that found
+// it: the place the sheet chose may hold another preset since another
+// sheet's delete or move. Gone, or changed by another sheet: nothing is
+// loaded, and the sheet names no preset and keeps its settings.
 void LoadChosenPresetKeepingTrays(SettingsContext* ctx, PageRecord* page) {
   static constexpr uint16_t kKept[] = {kField_dmDefaultSource, kField_zdmMediaType, kField_zdmOutputTrayID,
                                        kField_dmColor};
   uint32_t kept[4];
   for (int i = 0; i < 4; ++i) kept[i] = GetOptionChoice(ctx, kKept[i]);
-  const uint32_t preset = GetOptionChoice(ctx, kField_zdmPresetNo);
-  LoadPresetWithTexts(ctx, int(preset - kFirstPresetChoice));
+  const int chosen = int(GetOptionChoice(ctx, kField_zdmPresetNo) - kFirstPresetChoice);
+  int now = -1;
+  {
+    SettingsMutexHold hold(ctx);
+    now = FindPickedPreset(ctx, chosen);
+    if (now >= 0) LoadPresetWithTexts(ctx, now);
+  }
+  if (now < 0) {
+    UiLoadPresetByIndex(ctx, -1);
+    SetOptionChoice(ctx, kField_zdmPresetNo, kChangedPresetChoice);
+    RefreshPresetCombos(ctx);
+    return;
+  }
   // The load marks every field it read as changed; the preset written again
   // tells the refresh that follows these are the preset's own values, not a
   // change away from it (else every pick here would end as "no preset").
-  SetOptionChoice(ctx, kField_zdmPresetNo, preset);
+  SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice + uint32_t(now));
   for (int i = 0; i < 4; ++i) SetOptionChoice(ctx, kKept[i], kept[i]);
+  // The lists show the presets where they stand now.
+  if (now != chosen) RefreshPresetCombos(ctx);
   ControlRecord* list = FindControlByControlId(ctx, page, kControl_PRESET_ICONLIST);
   OpenRuleDialog(ctx, page, list->optionNode, list->command);
 }

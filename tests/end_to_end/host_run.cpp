@@ -125,3 +125,13 @@ void HostPrintersTest::InstallPrinters(const std::string& description, const std
     ASSERT_EQ(add.code, 0) << add.output;
   }
 }
+
+std::string HostPrintersTest::PrintedJobHeader(const std::string& printer, const std::string& devmode) {
+  const std::string in = root() + "/printed.devmode", job = root() + "/printed.zolp";
+  std::ofstream(in, std::ios::binary | std::ios::trunc) << devmode;
+  std::remove(job.c_str());
+  const HostRun print = Host({"print", printer, "--devmode", in, "--pages", "1", "-o", job}, env_);
+  EXPECT_EQ(print.code, 0) << print.output;
+  const std::string stream = ReadTextOf(job);
+  return stream.substr(0, stream.find("@PJL ENTER"));
+}

@@ -58,10 +58,24 @@ std::string ListedLinesOf(const std::string& listing, const std::string& printer
 // entry without a name as "(none)".
 std::vector<std::string> ListedPresetNames(const std::string& text, const std::string& printer);
 
+// The steps of a sheet that save Mine (Tray 2), Mine2 (Auto Tray Select,
+// Rear Bin) and Mine3 (Top Bin, Glossy) from the Basic page, each as a
+// person saves it, then OK: the eighth, ninth and tenth presets of the
+// sample's list.
+inline constexpr char kSaveMineMine2Mine3[] =
+    "page 1\ncombo 2007 text Tray 2\nclick 2038\nclick 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\n"
+    "page 1\ncombo 2007 text Auto Tray Select\ncombo 2066 text Rear Bin\nclick 2038\nclick 1032 2452\n"
+    "key ctrl+a\ntype Mine2\nclick 1032 1\n"
+    "page 1\ncombo 2066 text Top Bin\ncombo 2064 text Glossy\nclick 2038\nclick 1032 2452\nkey ctrl+a\n"
+    "type Mine3\nclick 1032 1\nok\n";
+
 // A machine root that zolphost made, with printers of one description (a
 // path in the source tree) added; env_ points zolphost at the root.
 class HostPrintersTest : public MachineRootTest {
  protected:
   void InstallPrinters(const std::string& description, const std::vector<std::string>& names);
+  // A one-page job printed on `printer` with the DEVMODE `devmode` (its
+  // bytes): the job's header, its lines before "@PJL ENTER", read back.
+  std::string PrintedJobHeader(const std::string& printer, const std::string& devmode);
   std::string env_;
 };

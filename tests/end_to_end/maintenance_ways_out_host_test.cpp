@@ -37,12 +37,7 @@ class UserPresetsOnTheList : public HostPrintersTest {
   void SetUp() override {
     HostPrintersTest::SetUp();
     InstallPrinters("samples/KQ5CE1A0.dat", {"Office"});
-    const Returned saved =
-        Sheet("page 1\ncombo 2007 text Tray 2\nclick 2038\nclick 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\n"
-              "page 1\ncombo 2007 text Auto Tray Select\ncombo 2066 text Rear Bin\nclick 2038\nclick 1032 2452\n"
-              "key ctrl+a\ntype Mine2\nclick 1032 1\n"
-              "page 1\ncombo 2066 text Top Bin\ncombo 2064 text Glossy\nclick 2038\nclick 1032 2452\nkey ctrl+a\n"
-              "type Mine3\nclick 1032 1\nok\n");
+    const Returned saved = Sheet(kSaveMineMine2Mine3);
     ASSERT_EQ(saved.run.code, 0) << saved.run.output;
     ASSERT_EQ(Listed(kMineData, "Name"), "Mine");
     ASSERT_EQ(Listed(kMine2Data, "Name"), "Mine2");
@@ -93,15 +88,7 @@ class UserPresetsOnTheList : public HostPrintersTest {
   }
 
   // The job printed with the DEVMODE: its header, read back.
-  std::string JobHeader(const std::string& devmode) {
-    const std::string file = root() + "/job.devmode", job = root() + "/job.zolp";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << devmode;
-    std::remove(job.c_str());
-    const HostRun print = Host({"print", "Office", "--devmode", file, "--pages", "1", "-o", job}, env_);
-    EXPECT_EQ(print.code, 0) << print.output;
-    const std::string stream = ReadTextOf(job);
-    return stream.substr(0, stream.find("@PJL ENTER"));
-  }
+  std::string JobHeader(const std::string& devmode) { return PrintedJobHeader("Office", devmode); }
 
   // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
   std::string Listed(int data, const std::string& suffix) {

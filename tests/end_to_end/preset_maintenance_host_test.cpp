@@ -50,16 +50,13 @@ class PresetMaintenance : public HostPrintersTest {
   // The steps run on the sheet and left with OK, then a job printed with the
   // DEVMODE it returned: the job's header, read back.
   std::string PrintedHeader(const std::string& steps) {
-    const std::string devmode = root() + "/returned.devmode", job = root() + "/job.zolp";
+    const std::string devmode = root() + "/returned.devmode";
     std::remove(devmode.c_str());
     const std::string script = root() + "/steps.txt";
     std::ofstream(script, std::ios::trunc) << steps << "ok\n";
     const HostRun sheet = Host({"ui", "Office", "--script", script, "--devmode-out", devmode}, env_);
     EXPECT_EQ(sheet.code, 0) << steps << sheet.output;
-    const HostRun print = Host({"print", "Office", "--devmode", devmode, "--pages", "1", "-o", job}, env_);
-    EXPECT_EQ(print.code, 0) << print.output;
-    const std::string stream = ReadTextOf(job);
-    return stream.substr(0, stream.find("@PJL ENTER"));
+    return PrintedJobHeader("Office", ReadTextOf(devmode));
   }
   // A Windows path of the machine as a path of the root.
   std::string InRoot(const std::string& path) {

@@ -55,12 +55,7 @@ class SavedUserPresets : public HostPrintersTest {
     HostPrintersTest::SetUp();
     InstallPrinters("samples/KQ5CE1A0.dat", {"Office"});
     // Each saved from the Basic page with its own setting, as a person saves it.
-    const Returned saved = Sheet(
-        "page 1\ncombo 2007 text Tray 2\nclick 2038\nclick 1032 2452\nkey ctrl+a\ntype Mine\nclick 1032 1\n"
-        "page 1\ncombo 2007 text Auto Tray Select\ncombo 2066 text Rear Bin\nclick 2038\nclick 1032 2452\n"
-        "key ctrl+a\ntype Mine2\nclick 1032 1\n"
-        "page 1\ncombo 2066 text Top Bin\ncombo 2064 text Glossy\nclick 2038\nclick 1032 2452\nkey ctrl+a\n"
-        "type Mine3\nclick 1032 1\nok\n");
+    const Returned saved = Sheet(kSaveMineMine2Mine3);
     ASSERT_EQ(saved.run.code, 0) << saved.run.output;
     ASSERT_EQ(Listed(kRefusedMine, "Name"), "Mine");
     ASSERT_EQ(Listed(kRefusedMine2, "Name"), "Mine2");
@@ -85,14 +80,7 @@ class SavedUserPresets : public HostPrintersTest {
   }
 
   // The header of a one-page job printed with the DEVMODE.
-  std::string PrintedHeader(const std::string& devmode) {
-    const std::string in = root() + "/printed.devmode", job = root() + "/printed.zolp";
-    std::ofstream(in, std::ios::binary | std::ios::trunc) << devmode;
-    const HostRun print = Host({"print", "Office", "--devmode", in, "--pages", "1", "-o", job}, env_);
-    EXPECT_EQ(print.code, 0) << print.output;
-    const std::string stream = ReadTextOf(job);
-    return stream.substr(0, stream.find("@PJL ENTER"));
-  }
+  std::string PrintedHeader(const std::string& devmode) { return PrintedJobHeader("Office", devmode); }
 
   // The list's value of the preset of choice `data`: its file (""), "Name" or "Comment".
   std::string Listed(int data, const std::string& suffix) {

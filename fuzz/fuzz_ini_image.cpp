@@ -12,6 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DWORD length = 0;
   persistence::FindSectionInIniImage("P,1,", bounded.data(), DWORD(bounded.size()), &length);
   persistence::FindSectionInIniImage("", bounded.data(), DWORD(bounded.size()), &length);
+  // A set's own bytes, a header glued to zero bytes: the set stays inside them.
+  if (const char* set = persistence::FindSetInIniBytes("P,1,", bounded.data(), DWORD(bounded.size()), &length))
+    if (size_t(set - bounded.data()) + length > bounded.size()) __builtin_trap();
   // The image engine reads a zero-terminated image, as LoadIniImage makes it.
   std::string image = bounded + '\0';
   for (const char* name : {"P,1,", "A", ""}) {

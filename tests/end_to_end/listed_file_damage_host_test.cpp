@@ -606,56 +606,83 @@ TEST_F(ThreeListingPrinters, ARepairBesideASheetSavingInTheFileLosesNeither) {
 
 }  // namespace
 
-// NUL bytes after the last setting of each file's first set: that set reads
-// whole, but the sheets of the printers whose sets stand after it read the
-// file no further. The list names the bytes on the set that holds them, with
-// the sets they stop, and nothing else; its repair takes out the NUL bytes
+// NUL bytes beside whole sets, in each file at once: after the last setting
+// of its first set, glued to the header of its last set (no line end
+// between), or glued to the header of its first set at the file's top. Each
+// set reads whole, but the sheets of the printers whose sets stand after the
+// bytes read the file no further. The list names the bytes on the set that
+// holds them, with the sets they stop, or, standing in no set, on each set
+// they stop, and nothing else; the repair it names takes out the NUL bytes
 // alone, every set kept byte for byte, and each sheet loads its own again.
-TEST_F(ThreeListingPrinters, NulBytesAfterAWholeSetAreNamedOnItAndTakenOutByItsRepair) {
+TEST_F(ThreeListingPrinters, NulBytesBesideWholeSetsAreNamedOnTheSetsTheyStopAndTakenOutAlone) {
   SaveFirst(std::size(kFirstSaves));
   if (HasFatalFailure()) return;
-  std::vector<std::string> whole, order;
-  for (const DamagedFile& f : kDamagedFiles) {
-    whole.push_back(ReadTextOf(SettingsPath(f)));
-    const std::string first = SectionOf(whole.back(), SetAt(whole.back(), kFirstSet));
-    std::string left = whole.back();
-    // Before the line end that closes the set's last line.
-    const size_t end = left.find(first) + first.size();
-    const size_t lineEnd = left.rfind('\n', end - 1) - (left[left.rfind('\n', end - 1) - 1] == '\r' ? 1 : 0);
-    left.insert(lineEnd, kNulBytes, '\0');
-    std::ofstream(SettingsPath(f), std::ios::binary | std::ios::trunc) << left;
-  }
-  const HostRun list = Host({"printer", "list"}, env_);
-  EXPECT_EQ(list.code, 1) << list.output;
-  for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
-    const DamagedFile& f = kDamagedFiles[i];
-    SCOPED_TRACE(f.name);
-    const std::string file = std::string("C:\\_zolp\\") + f.file;
-    const std::vector<std::string> sets = SetsInOrder(whole[i]);
-    for (const ListedSet& s : f.sets) {
-      const std::string lines = ListedLinesOf(list.output, s.printer);
-      if (s.printer != sets.front()) {
-        EXPECT_EQ(lines.find(file), std::string::npos) << lines;
-        continue;
+  std::vector<std::string> whole;
+  for (const DamagedFile& f : kDamagedFiles) whole.push_back(ReadTextOf(SettingsPath(f)));
+  KeepStart();
+  const struct {
+    const char* name;
+    SetPlace place;  // the set they follow the settings of, or whose header they are glued to
+    bool glued;
+  } kPlacements[] = {
+      {"after the first set's settings", kFirstSet, false},
+      {"glued to the last set's header", kLastSet, true},
+      {"glued to the first set's header, the file's top", kFirstSet, true},
+  };
+  std::string said;
+  for (const auto& placement : kPlacements) {
+    SCOPED_TRACE(placement.name);
+    PutBackStart();
+    for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+      std::string left = whole[i];
+      const std::string set = SectionOf(left, SetAt(left, placement.place));
+      if (placement.glued) {
+        left.insert(left.find(set), kNulBytes, '\0');
+      } else {
+        // Before the line end that closes the set's last line.
+        const size_t end = left.find(set) + set.size();
+        const size_t lineEnd = left.rfind('\n', end - 1) - (left[left.rfind('\n', end - 1) - 1] == '\r' ? 1 : 0);
+        left.insert(lineEnd, kNulBytes, '\0');
       }
-      const std::string line = LineWith(lines, "  damaged:     the settings file " + file + " of its " + s.entry +
-                                                   " holds NUL bytes in the printer's set, after its settings; "
-                                                   "repair it with: zolphost printer add '" +
-                                                   s.printer + "'");
-      EXPECT_FALSE(line.empty()) << lines;
-      std::vector<std::string> stopped(sets.begin() + 1, sets.end());
-      std::sort(stopped.begin(), stopped.end());
-      EXPECT_EQ(StoppedOn(line), stopped) << line;
+      std::ofstream(SettingsPath(kDamagedFiles[i]), std::ios::binary | std::ios::trunc) << left;
+    }
+    const HostRun list = Host({"printer", "list"}, env_);
+    EXPECT_EQ(list.code, 1) << list.output;
+    for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+      const DamagedFile& f = kDamagedFiles[i];
+      SCOPED_TRACE(f.name);
+      const std::string file = std::string("C:\\_zolp\\") + f.file;
+      const std::vector<std::string> sets = SetsInOrder(whole[i]);
+      const auto at = std::find(sets.begin(), sets.end(), SetAt(whole[i], placement.place));
+      for (const ListedSet& s : f.sets) {
+        const std::string lines = ListedLinesOf(list.output, s.printer);
+        const auto own = std::find(sets.begin(), sets.end(), s.printer);
+        // Named on the set that holds them, or on each they stand before.
+        if (placement.glued ? own == sets.end() || own < at : own != at) {
+          EXPECT_EQ(lines.find(file), std::string::npos) << lines;
+          continue;
+        }
+        const std::string line = LineWith(
+            lines, "  damaged:     the settings file " + file + " of its " + s.entry +
+                       (placement.glued ? " holds the printer's set whole, but NUL bytes before it, in no printer's "
+                                          "set, end its sheet's reading of the file"
+                                        : " holds NUL bytes in the printer's set, after its settings") +
+                       "; repair it with: zolphost printer add '" + s.printer + "'");
+        EXPECT_FALSE(line.empty()) << lines;
+        std::vector<std::string> stopped;
+        if (!placement.glued) stopped.assign(sets.begin() + 1, sets.end());
+        std::sort(stopped.begin(), stopped.end());
+        EXPECT_EQ(StoppedOn(line), stopped) << line;
+      }
+    }
+    const HostRun after = RepairWhatTheListNames(&said);
+    EXPECT_EQ(after.code, 0) << after.output;
+    for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
+      const std::string now = ReadTextOf(SettingsPath(kDamagedFiles[i]));
+      EXPECT_TRUE(now == whole[i]) << kDamagedFiles[i].file << " is not as it was saved";
     }
   }
-  std::string said;
-  const HostRun after = RepairWhatTheListNames(&said);
-  EXPECT_EQ(after.code, 0) << after.output;
   EXPECT_NE(said.find("they were taken out, every set in it kept as it stood"), std::string::npos) << said;
-  for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
-    const std::string now = ReadTextOf(SettingsPath(kDamagedFiles[i]));
-    EXPECT_TRUE(now == whole[i]) << kDamagedFiles[i].file << " is not as it was saved";
-  }
   for (const char* printer : kListedDamagePrinters) {
     SCOPED_TRACE(printer);
     std::string steps;

@@ -55,7 +55,9 @@ char* FindIniImageSection(const WCHAR* name, char* image);
 // The bytes of a section among the first `length` bytes of a file, a zero
 // byte read as any other: from its header line to the next line that starts
 // with "[" or to the end, as WriteIniSectionToFile delimits the section it
-// replaces. Null, with *sectionLength 0, when no line opens it.
+// replaces; but zero bytes glued to a header's "[" at a line's start belong
+// to no set (the set begins at its "[", the one before ends where they
+// begin). Null, with *sectionLength 0, when no line opens it.
 const char* FindIniSectionBytes(const WCHAR* name, const char* bytes, DWORD length, DWORD* sectionLength);
 DWORD ReadIniImageString(const WCHAR* key, const WCHAR* defaultText, WCHAR* dest, DWORD capacity,
                          const char* section, DWORD* readPosition);

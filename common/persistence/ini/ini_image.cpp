@@ -69,7 +69,7 @@ const char* FindIniSectionBytes(const WCHAR* name, const char* bytes, DWORD leng
   MakeCleanSectionName(name, clean);
   std::string ansi;
   if (!ToAnsi(clean.text, ansi)) return nullptr;
-  return FindSectionInIniImage(ansi, bytes, length, sectionLength);
+  return FindSetInIniBytes(ansi, bytes, length, sectionLength);
 }
 
 DWORD ReadIniImageString(const WCHAR* key, const WCHAR* defaultText, WCHAR* dest, DWORD capacity,

@@ -51,6 +51,36 @@ const char* FindSectionInIniImage(std::string_view name, const char* image, DWOR
   return nullptr;
 }
 
+const char* FindSetInIniBytes(std::string_view name, const char* image, DWORD imageLength, DWORD* sectionLength) {
+  if (sectionLength) *sectionLength = 0;
+  if (!name.data() || !image) return nullptr;
+  // Where the line at `line` would open a section: past the zero bytes it
+  // starts with (they hold no line end, so the line's end is the same).
+  auto opening = [&](DWORD line) {
+    while (line < imageLength && image[line] == 0) ++line;
+    return line;
+  };
+  const DWORD nameLength = DWORD(name.size());
+  for (DWORD line = 0; line < imageLength; line = NextLineWithin(image, imageLength, line)) {
+    const DWORD open = opening(line);
+    if (open >= imageLength || image[open] != '[' || imageLength - open < nameLength + 2) continue;
+    bool same = true;
+    for (DWORD i = 0; same && i < nameLength; ++i) same = FoldByte(image[open + 1 + i]) == FoldByte(name[i]);
+    if (!same || image[open + 1 + nameLength] != ']') continue;
+    if (sectionLength) {
+      DWORD end = NextLineWithin(image, imageLength, open);
+      while (end < imageLength) {
+        const DWORD next = opening(end);
+        if (next < imageLength && image[next] == '[') break;
+        end = NextLineWithin(image, imageLength, end);
+      }
+      *sectionLength = end - open;
+    }
+    return image + open;
+  }
+  return nullptr;
+}
+
 const char* FindSectionInImage(const char* image, std::string_view name) {
   if (!image) return nullptr;
   const char* header = FindSectionInIniImage(name, image, DWORD(std::strlen(image)), nullptr);

@@ -15,6 +15,12 @@ namespace persistence {
 const char* FindSectionInIniImage(std::string_view name, const char* image, DWORD imageLength,
                                   DWORD* sectionLength);
 
+// The same finder as a set's own bytes are read: a header line may begin
+// with zero bytes glued to its "[" (no line end between), which stand before
+// the set and in no set: the set found begins at its "[", and the set before
+// it ends where those zero bytes begin.
+const char* FindSetInIniBytes(std::string_view name, const char* image, DWORD imageLength, DWORD* sectionLength);
+
 // Over a zero-terminated image: the position just after the header line
 // "[name]", or null when no line opens that section.
 const char* FindSectionInImage(const char* image, std::string_view name);

@@ -78,8 +78,9 @@ TEST_F(PresetFileCheck, TellsEachDamageAndLeavesContextAndFileAsTheyWere) {
 
 // In a file that several printers' sets share, each set is judged by its own
 // bytes: NUL bytes or a line that is no INI line in another printer's set,
-// before it or after it, leave it whole, though the sheet's reading of the
-// whole file stops at the first NUL byte; NUL bytes in its own cut it short.
+// before it or after it, or NUL bytes glued to a header (its own or the next
+// set's), leave it whole, though the sheet's reading of the whole file stops
+// at the first NUL byte; NUL bytes in its own cut it short.
 TEST_F(PresetFileCheck, EachSetOfASharedFileIsJudgedByItsOwnBytes) {
   ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kTransferSettings, ctx), 1);
   const std::string own = FileText();
@@ -96,6 +97,9 @@ TEST_F(PresetFileCheck, EachSetOfASharedFileIsJudgedByItsOwnBytes) {
       {"before another set's NUL bytes", own + nulsIn(another), PresetFileFault::kNone},
       {"after a line that is no INI line in another set", lineIn(another) + own, PresetFileFault::kNone},
       {"with NUL bytes of its own, another set after it", nulsIn(own) + another, PresetFileFault::kCutShort},
+      {"after NUL bytes glued to its header", std::string(16, '\0') + own, PresetFileFault::kNone},
+      {"before NUL bytes glued to another set's header", own + std::string(16, '\0') + another,
+       PresetFileFault::kNone},
       {"absent, another set whole", another, PresetFileFault::kNoSet},
   };
   for (const auto& c : cases) {

@@ -1,7 +1,8 @@
 // Damage that no repair can mend, on a machine of two printers installed
 // from a copy of the model's driver package: a model's settings file emptied
 // while the driver's own copy it is written again from is emptied too (and
-// the package's with it), removed, or cannot be read; the quality file whole
+// the package's with it), removed, cut short (in half, or of its last
+// lines, as a copy interrupted leaves it), or cannot be read; the quality file whole
 // but saved as UTF-16 text; the user-settings INI without read permission.
 // `printer list` names each on a line of its own with its cause and what
 // the administrator does, names no command that would fail, and fails; the
@@ -52,6 +53,8 @@ enum Damage {
   kDriverCopyRemoved,   // the file emptied, the driver's copy removed
   kPackageCopyEmptied,  // and the package's copy too
   kDriverCopyUnread,    // the file emptied, the driver's copy without read permission
+  kDriverCopyCutHalf,   // the file emptied, the driver's copy cut in half (inside a line)
+  kDriverCopyCutLines,  // the file emptied, the driver's copy without its last two lines
   kSavedAsUtf16,        // the file whole, as UTF-16 text
   kNoReadRight,         // the file without read permission
 };
@@ -108,6 +111,22 @@ const Unmendable kUnmendable[] = {
      "  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty or damaged, and the "
      "driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from cannot be read (Access is denied): nothing "
      "of it, nor any entry that names it, was changed; make it readable; printer list then names the repair\n"},
+    {"a model's preset emptied, its driver's copy cut in half", kDriverCopyCutHalf, "KQ5CP02.zsr", "KQ5CP02.zsd",
+     "  unmendable:  the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty or damaged, and the "
+     "driver's copy {shown}KQ5CP02.zsd that the repair writes it again from is cut short; copy it again from the "
+     "driver package the printer was installed from: cp '{package}/KQ5CP02.zsd' '{root}/{drivers}KQ5CP02.zsd'; "
+     "printer list then names the repair\n",
+     "  not mended:  preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged, and the driver's copy "
+     "{shown}KQ5CP02.zsd that the repair writes it again from is cut short: nothing of it, nor any entry that names "
+     "it, was changed; copy it again"},
+    {"a quality emptied, its driver's copy cut in its last lines", kDriverCopyCutLines, "KQ5CQ01.zsr", "KQ5CQ01.zsq",
+     "  unmendable:  the settings file C:\\_zolp\\KQ5CQ01.zsr of its quality list 'Office Documents' is empty or "
+     "damaged, and the driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is cut short; copy it "
+     "again from the driver package the printer was installed from: cp '{package}/KQ5CQ01.zsq' "
+     "'{root}/{drivers}KQ5CQ01.zsq'; printer list then names the repair\n",
+     "  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty or damaged, and the "
+     "driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is cut short: nothing of it, nor any "
+     "entry that names it, was changed; copy it again"},
     {"the quality file saved as UTF-16 text", kSavedAsUtf16, "KQ5CQ01.zsr", "",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CQ01.zsr of its quality list 'Office Documents' is UTF-16 text "
      "(its first bytes are FF FE), which the driver does not read; save it as ANSI text (a repair changes nothing of "
@@ -189,6 +208,17 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
           ASSERT_TRUE(std::filesystem::remove(driverCopy));
         }
         [[fallthrough]];
+      case kDriverCopyCutHalf:
+      case kDriverCopyCutLines:
+        if (c.damage == kDriverCopyCutHalf) {
+          const std::string copyWhole = ReadTextOf(driverCopy);
+          std::ofstream(driverCopy, std::ios::binary | std::ios::trunc) << copyWhole.substr(0, copyWhole.size() / 2);
+        } else if (c.damage == kDriverCopyCutLines) {
+          std::string copyWhole = ReadTextOf(driverCopy);
+          for (int line = 0; line < 2; ++line) copyWhole.erase(copyWhole.rfind('\n', copyWhole.size() - 2) + 1);
+          std::ofstream(driverCopy, std::ios::binary | std::ios::trunc) << copyWhole;
+        }
+        [[fallthrough]];
       case kDriverCopyUnread:
         std::ofstream(file, std::ios::trunc).flush();
         if (c.damage == kDriverCopyUnread) {
@@ -238,7 +268,9 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
     // Done as the line says.
     switch (c.damage) {
       case kDriverCopyEmptied:
-      case kDriverCopyRemoved: {
+      case kDriverCopyRemoved:
+      case kDriverCopyCutHalf:
+      case kDriverCopyCutLines: {
         const size_t at = list.output.find("cp '");
         if (at == std::string::npos) {
           ADD_FAILURE() << "no copy named";

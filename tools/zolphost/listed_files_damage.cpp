@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include "commands.h"
 #include "driver_files.h"
@@ -142,21 +143,45 @@ std::string TextFormFault(std::string_view bytes) {
   return {};
 }
 
-// Whether a driver's copy of a model's file holds a set its import reads:
-// ANSI text in which the sheet's reading finds the section of the printer's
-// language with a key in it.
-bool HoldsImportableSet(SettingsContext* ctx, const std::string& bytes) {
-  if (!ctx || !TextFormFault(bytes).empty()) return false;
-  // The reading ends at the image's first zero byte.
-  std::string image = bytes;
+// The keys the import of a driver's copy reads of every copy of its kind:
+// the header, and what names the entry it is listed under (a quality's also
+// the quality it selects and the place it is kept in). A copy without one
+// of them was cut short of it.
+constexpr const char16_t* kPresetCopyKeys[] = {u"ZstVersion", u"ZstMachine", u"setname"};
+constexpr const char16_t* kQualityCopyKeys[] = {u"ZstVersion", u"ZstMachine", u"qualityname", u"zdmUserPrintMacro",
+                                                u"wdmUserSetType"};
+
+// What keeps a driver's copy of a model's file (a preset's `preset`, else a
+// quality's) from being imported whole, read as the sheet reads a set:
+// "is empty or damaged too" when its reading finds no key in the section of
+// the printer's language, or stops at a zero byte before other bytes;
+// "is cut short" when the set lacks a key its import reads or its last line
+// has no line end. Empty when it is whole.
+std::string DriverCopyFault(SettingsContext* ctx, const std::string& bytes, bool preset) {
+  constexpr char kDamaged[] = "is empty or damaged too", kCut[] = "is cut short";
+  if (!ctx || !TextFormFault(bytes).empty()) return kDamaged;
+  // The reading ends at the first zero byte: what stands after it is not read.
+  const size_t zero = bytes.find('\0');
+  if (zero != std::string::npos && bytes.find_first_not_of('\0', zero) != std::string::npos) return kDamaged;
+  std::string image = bytes.substr(0, zero);
+  const bool lineEnded = !image.empty() && image.back() == '\n';
   image.push_back('\0');
-  for (const char* line = FindIniImageSection(GetLanguageSection(ctx), image.data()); line && *line && *line != '[';) {
+  const char* set = FindIniImageSection(GetLanguageSection(ctx), image.data());
+  bool anyKey = false;
+  for (const char* line = set; line && *line && *line != '[';) {
     const char* end = line + std::strcspn(line, "\n");
     const void* equals = std::memchr(line, '=', size_t(end - line));
-    if (equals && equals != line) return true;
+    anyKey = anyKey || (equals && equals != line);
     line = *end ? end + 1 : end;
   }
-  return false;
+  if (!anyKey) return kDamaged;
+  if (!lineEnded) return kCut;
+  for (const char16_t* key : preset ? std::span<const char16_t* const>(kPresetCopyKeys) : std::span<const char16_t* const>(kQualityCopyKeys)) {
+    WCHAR value[2] = {};
+    DWORD position = 0;
+    if (ReadIniImageString(key, u"\x01", value, 2, set, &position) == 1 && value[0] == u'\x01') return kCut;
+  }
+  return {};
 }
 
 // The printers whose lists name the file, by the rule every list reader of
@@ -201,7 +226,8 @@ std::string SetDamage(SettingsContext* ctx, const std::u16string& file, const st
 // What the administrator does to put the driver's copy back whole: copy it
 // from the driver package the printer was installed from (the folder of the
 // description noted as its source), as the printer's add copied it.
-std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& printer, const std::u16string& copy) {
+std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& printer, const std::u16string& copy,
+                            bool preset) {
   std::string target;
   if (!zolp::MapPath(copy, target)) target = zolp::Utf16ToUtf8(copy);
   const std::string name = zolp::Utf16ToUtf8(copy.substr(copy.find_last_of(u'\\') + 1));
@@ -211,7 +237,7 @@ std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& pri
     return "copy " + name + " of the driver package the printer was installed from to " + ShellWord(target) + then;
   const std::filesystem::path package = std::filesystem::path(source).parent_path();
   const std::string packaged = (package / name).string();
-  if (std::string bytes; zolp::ReadHostText(packaged, bytes) == 0 && HoldsImportableSet(ctx, bytes))
+  if (std::string bytes; zolp::ReadHostText(packaged, bytes) == 0 && DriverCopyFault(ctx, bytes, preset).empty())
     return "copy it again from the driver package the printer was installed from: cp " + ShellWord(packaged) + " " +
            ShellWord(target) + then;
   return "the driver package the printer was installed from (" + package.string() + ") holds none whole either: copy " +
@@ -288,7 +314,8 @@ std::string WithoutSet(const std::u16string& printer, std::string bytes) {
 // with the extension of its kind, in the driver's folder. None for a user's
 // own preset file, which the driver has no copy of; `fault` when there is
 // none to write it from (the copy of a quality or of a model's preset
-// missing, or one that cannot be read or holds no set its import reads), and
+// missing, or one that cannot be read or holds no set its import reads
+// whole: emptied, damaged or cut short), and
 // `remedy`, what the administrator does.
 struct ModelSource {
   std::u16string file;
@@ -307,10 +334,11 @@ ModelSource ModelSourceFile(SettingsContext* ctx, const zolp::PrinterRecord& pri
   if (const ReadFault fault = ReadListedFile(source, &present, &bytes); !fault.cause.empty())
     return {{}, copy + fault.cause, fault.remedy + "; printer list then names the repair"};
   if (!present && e.preset && IsUserPresetFileName(zolp::Utf16ToUtf8(own))) return {};
-  if (present && HoldsImportableSet(ctx, bytes)) return {source, {}, {}};
+  const std::string fault = present ? DriverCopyFault(ctx, bytes, e.preset) : std::string();
+  if (present && fault.empty()) return {source, {}, {}};
   const std::string form = TextFormFault(bytes);
-  const std::string why = !present ? "is missing" : form.empty() ? "is empty or damaged too" : form;
-  return {{}, copy + why, CopyFromPackage(ctx, printer, source)};
+  const std::string why = !present ? "is missing" : form.empty() ? fault : form;
+  return {{}, copy + why, CopyFromPackage(ctx, printer, source, e.preset)};
 }
 
 // The file made again beside it as `content`, with `more` written into the

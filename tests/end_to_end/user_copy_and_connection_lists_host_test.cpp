@@ -9,6 +9,8 @@
 // never touched. A connection whose section is lost, whose preset list is
 // cut or whose settings file is emptied is named and mended, its preset
 // listed again.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,9 +202,93 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
   EXPECT_EQ(ListedPresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
 }
 
+// A printer's section of an INI file's text, from its header to the next one.
+std::string PrinterSectionOf(const std::string& text, const std::string& printer) {
+  const size_t at = text.find("[" + printer + "]\r\n");
+  if (at == std::string::npos) return "(none)";
+  const size_t end = text.find("\r\n[", at + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+// The lines of a printer's section, sorted: a list made again may hold its
+// entries' lines in another order than the sheet's saves left them.
+std::vector<std::string> SortedSectionLines(const std::string& text, const std::string& printer) {
+  const std::string section = PrinterSectionOf(text, printer);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = section.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(section.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The text with NUL bytes in place of four bytes of the value of `key` in
+// the printer's section, after its first `kept` bytes: the driver reads the
+// value cut there.
+std::string ValueCutByNulBytes(std::string text, const std::string& printer, const std::string& key, size_t kept) {
+  const size_t line = text.find("\r\n" + key + "=", text.find("[" + printer + "]\r\n"));
+  return text.replace(line + 3 + key.size() + kept, 4, 4, '\0');
+}
+
+// Office Documents chosen on the Quality page, and saved with Black Text.
+constexpr char kPickOfficeDocuments[] = "page 5\nclick 2133\nlist 2134 data 135\n";
+constexpr char kSaveBlackText[] = "click 2136\nclick 2282\nok\nclick 1033 1\nok\n";
+
+// Bob's Office Documents of P1 saved with Black Text; then NUL bytes in a
+// line of P1's lists in his copy cut its value after a folder above his own
+// (C:\Users), after his settings folder, inside a file's name or at once;
+// the quality's line, or the line of his preset BobP1. Each time the list
+// names the line on P1 with the repair and advises no removal; the repair
+// lists the entry again from the files, every other line of the section as
+// it was, the cut value never taken for a file; and the list passes. Office
+// Documents then prints with Black Text, P2's part and the other copies
+// as they were.
+TEST_F(TerminalServerCopies, AListValueCutByNulBytesIsListedAgainFromTheFilesAndNeverTakenForAPath) {
+  HostRun saved = Sheet("P1", std::string(kPickOfficeDocuments) + kSaveBlackText);
+  ASSERT_EQ(saved.code, 0) << saved.output;
+  const std::string copy = rootPath(kBobsCopy), whole = ReadTextOf(copy);
+  const size_t folder = std::strlen("C:\\Users\\bob\\AppData\\LocalLow\\_zolp");
+  const struct {
+    const char* name;
+    const char* key;
+    size_t kept;  // bytes of the value read before the NUL bytes
+  } cases[] = {
+      {"a quality's file cut to a folder above the user's", "QualityList0", std::strlen("C:\\Users")},
+      {"a quality's file cut to the user's settings folder", "QualityList0", folder},
+      {"a quality's file cut inside its name", "QualityList0", folder + std::strlen("\\KQ5CQ0")},
+      {"a quality's file cut to nothing", "QualityList0", 0},
+      {"a preset's file cut inside its name", "PresetList7", folder + std::strlen("\\user00")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << ValueCutByNulBytes(whole, "P1", c.key, c.kept);
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(ListedLinesOf(list.output, "P1")
+                  .find("the user settings " + std::string(kBobsCopyShown) + " hold NUL bytes in the line " + c.key +
+                        " of its " + (c.key[0] == 'Q' ? "quality" : "preset") + " list"),
+              std::string::npos)
+        << list.output;
+    HostRun repaired = RunNamedRepair(root(), list.output, "P1");
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    for (const HostRun* told : {&list, &repaired}) EXPECT_EQ(told->output.find("take away"), std::string::npos) << told->output;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    const std::string mended = ReadTextOf(copy);
+    EXPECT_EQ(SortedSectionLines(mended, "P1"), SortedSectionLines(whole, "P1"));
+    EXPECT_EQ(PrinterSectionOf(mended, "P2"), PrinterSectionOf(whole, "P2"));
+  }
+  ExpectOtherCopiesKept();
+  const std::string devmode = root() + "/quality.devmode", job = root() + "/quality.zolp";
+  HostRun picked = Sheet("P1", std::string(kPickOfficeDocuments) + "ok\n", {"--devmode-out", devmode});
+  ASSERT_EQ(picked.code, 0) << picked.output;
+  HostRun print = Run({"print", "P1", "--devmode", devmode, "--pages", "1", "-o", job, "-v"});
+  ASSERT_EQ(print.code, 0) << print.output;
+  EXPECT_NE(print.output.find("@PJL SET BLACKTEXT=ON"), std::string::npos) << print.output;
+}
+
 // A connection whose preset ConnA is saved on its sheet, its settings in the
 // machine's settings file: the connection's section lost, its preset list
-// cut before ConnA's entry, or the file emptied. The list names it with the
+// cut before ConnA's entry, the file emptied, or ConnA's line cut by NUL
+// bytes after "C:\_z". The list names it with the
 // repair, which lists ConnA again from its file; ConnA then picks and prints.
 TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
   ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
@@ -225,6 +311,8 @@ TEST_F(UserCopyAndConnectionLists, AConnectionsDamagedListIsNamedAndMended) {
       {"its list cut", whole.substr(0, whole.find("PresetList7=")),
        "hold a preset list cut short: it counts 8 presets and preset 8 is missing"},
       {"its settings file emptied", "", "hold no section of the printer"},
+      {"its preset's line cut by NUL bytes", ValueCutByNulBytes(whole, kOfficeConnection, "PresetList7", 4),
+       "hold NUL bytes in the line PresetList7 of its preset list"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include "user_settings.h"
 #include "windows.h"
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <vector>
 #include "driver_files.h"
@@ -60,7 +61,51 @@ int MissingPresetEntry(const std::u16string& ini, const std::u16string& section,
   return -1;
 }
 
+// Whether the key (as its bytes stand) is one of the preset or quality
+// lists': "Count", "QualityCount", "PresetList<n>" with "Name" or
+// "Comment" or nothing after, "QualityList<n>" with "Name" or nothing.
+bool IsListKey(std::string_view key) {
+  std::string folded(key);
+  for (char& c : folded) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (folded == "COUNT" || folded == "QUALITYCOUNT") return true;
+  const struct {
+    std::string_view list;
+    std::string_view tails[3];
+  } kLists[] = {{"PRESETLIST", {"", "NAME", "COMMENT"}}, {"QUALITYLIST", {"", "NAME", "NAME"}}};
+  for (const auto& list : kLists) {
+    if (folded.compare(0, list.list.size(), list.list) != 0) continue;
+    const size_t digits = folded.find_first_not_of("0123456789", list.list.size());
+    const size_t end = digits == std::string::npos ? folded.size() : digits;
+    if (end == list.list.size()) return false;
+    const std::string_view tail = std::string_view(folded).substr(end);
+    return std::find(std::begin(list.tails), std::end(list.tails), tail) != std::end(list.tails);
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<std::string> ListLinesCutByNul(const std::string& text, const std::u16string& printer) {
+  std::vector<std::string> keys;
+  std::vector<WCHAR> own(printer.begin(), printer.end());
+  own.push_back(0);
+  const std::u16string wanted = zolp::FoldName(SanitizeIniSectionName(own.data()));
+  bool inSection = false;
+  for (std::string_view line : zolp::SplitHostText(text, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line.front() == '[') {
+      const size_t end = line.find(']');
+      std::u16string name(end == std::string_view::npos ? 0 : end, u'\0');
+      name.resize(end == std::string_view::npos ? 0 : FromAnsi(line.substr(1, end - 1), name.data(), DWORD(name.size())));
+      inSection = end != std::string_view::npos && zolp::FoldName(name) == wanted;
+      continue;
+    }
+    const size_t zero = line.find('\0'), equals = line.find('=');
+    if (inSection && zero != std::string_view::npos && equals < zero && equals > 0 && IsListKey(line.substr(0, equals)))
+      keys.emplace_back(line.substr(0, equals));
+  }
+  return keys;
+}
 
 std::u16string SectionText(const std::u16string& file, const std::u16string& section) {
   // Most sections are a few kilobytes: the buffer grows only for a long one
@@ -142,6 +187,17 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
     if (!perUser) damage.push_back(file + " are missing");
     return damage;
   }
+  // A list's value cut by NUL bytes names no file that is known: its entry
+  // is listed again from the files, the cut value never taken for a path.
+  // The section's keys read past them only in the repair's reading, which
+  // leaves such a line out: what they seem to lose here is not told.
+  bool present = false;
+  if (std::string text; ReadListedFile(ini, &present, &text).cause.empty())
+    for (const std::string& key : ListLinesCutByNul(text, printer.name))
+      damage.push_back(file + " hold NUL bytes in the line " + key + " of its " +
+                       (std::toupper(static_cast<unsigned char>(key[0])) == 'Q' ? "quality" : "preset") +
+                       " list, which cut its value where they stand: what it named is not known");
+  if (!damage.empty()) return damage;
   const std::set<std::u16string> keys = SectionKeys(ini, printer.name);
   // A user's copy made before the printer was installed has no section of
   // it (or what a program left there) until the user's first use of the
@@ -184,11 +240,12 @@ std::vector<IniTextSection> ParseIniText(const std::string& text) {
   if (!text.empty() && text.back() != '\n') lines.pop_back();
   for (std::string_view line : lines) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool cut = line.find('\0') != std::string_view::npos;
     if (!line.empty() && line.front() == '[') {
       const size_t end = line.find(']');
-      if (end != std::string_view::npos) sections.push_back({wide(line.substr(1, end - 1)), {}});
+      if (end != std::string_view::npos && !cut) sections.push_back({wide(line.substr(1, end - 1)), {}});
       else sections.push_back({});  // its keys belong to no section
-    } else if (const size_t equals = line.find('='); equals != std::string_view::npos && equals > 0 &&
+    } else if (const size_t equals = line.find('='); !cut && equals != std::string_view::npos && equals > 0 &&
                                                      !sections.empty() && !sections.back().name.empty()) {
       sections.back().keys.emplace_back(wide(line.substr(0, equals)), wide(line.substr(equals + 1)));
     }

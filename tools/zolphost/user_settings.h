@@ -63,8 +63,13 @@ struct IniTextSection {
 };
 // The sections of an INI file's bytes as the driver reads them (ANSI). A
 // file cut short may end inside its last line: a line without its end is
-// left out, for what it holds may be cut inside its value.
+// left out, for what it holds may be cut inside its value; so is a line
+// that holds a NUL byte, whose value the driver reads cut where it stands.
 std::vector<IniTextSection> ParseIniText(const std::string& text);
+// The keys of the printer's preset and quality list lines ("QualityList4")
+// in an INI file's bytes whose value holds a NUL byte: the driver reads the
+// value cut where it stands, so what it named is not known.
+std::vector<std::string> ListLinesCutByNul(const std::string& text, const std::u16string& printer);
 // The printer's section among them (its name cleaned as the driver cleans
 // section names); null when there is none.
 const IniTextSection* FindPrinterSection(const std::vector<IniTextSection>& sections, const std::u16string& printer);

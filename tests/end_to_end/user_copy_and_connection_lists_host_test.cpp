@@ -239,10 +239,12 @@ constexpr char kSaveBlackText[] = "click 2136\nclick 2282\nok\nclick 1033 1\nok\
 // the quality's line, or the line of his preset BobP1. Each time the list
 // names the line on P1 with the repair and advises no removal; the repair
 // lists the entry again from the files, every other line of the section as
-// it was, the cut value never taken for a file; and the list passes. Office
-// Documents then prints with Black Text, P2's part and the other copies
-// as they were.
-TEST_F(TerminalServerCopies, AListValueCutByNulBytesIsListedAgainFromTheFilesAndNeverTakenForAPath) {
+// it was, the cut value never taken for a file; and the list passes. A
+// preset bob added from a file elsewhere, whose file is then a folder, is
+// told as unreadable with no advice to take the folder away, and its repair
+// leaves the folder and the entry as they are. Office Documents then prints
+// with Black Text, P2's part and the other copies as they were.
+TEST_F(TerminalServerCopies, AListValueCutByNulBytesIsListedAgainAndNoFolderOutsideAnEntrysPlaceIsAdvisedAway) {
   HostRun saved = Sheet("P1", std::string(kPickOfficeDocuments) + kSaveBlackText);
   ASSERT_EQ(saved.code, 0) << saved.output;
   const std::string copy = rootPath(kBobsCopy), whole = ReadTextOf(copy);
@@ -275,6 +277,34 @@ TEST_F(TerminalServerCopies, AListValueCutByNulBytesIsListedAgainFromTheFilesAnd
     const std::string mended = ReadTextOf(copy);
     EXPECT_EQ(SortedSectionLines(mended, "P1"), SortedSectionLines(whole, "P1"));
     EXPECT_EQ(PrinterSectionOf(mended, "P2"), PrinterSectionOf(whole, "P2"));
+  }
+  {
+    SCOPED_TRACE("a preset added from a file elsewhere, a folder now in its place");
+    const std::string elsewhere = "C:\\Users\\bob\\Documents\\BobP1.zst", host = rootPath("c/Users/bob/Documents/BobP1.zst");
+    std::filesystem::create_directories(rootPath("c/Users/bob/Documents"));
+    std::filesystem::copy_file(rootPath("c/Users/bob/AppData/LocalLow/_zolp/user0000.zst"), host);
+    std::string added = whole;
+    const std::string line = "PresetList7=" + std::string(kBobsPresetFile);
+    added.replace(added.find(line, added.find("[P1]\r\n")), line.size(), "PresetList7=" + elsewhere);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << added;
+    EXPECT_EQ(Run({"printer", "list"}).code, 0);
+    std::filesystem::remove(host);
+    std::filesystem::create_directory(host);
+    HostRun list = Run({"printer", "list"});
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(ListedLinesOf(list.output, "P1")
+                  .find("  unreadable:  the settings file " + elsewhere +
+                        " of its preset 'BobP1' cannot be read, a folder stands in its place; see what the folder "
+                        "holds (no repair takes it away) (a repair changes nothing of it)\n"),
+              std::string::npos)
+        << list.output;
+    HostRun repaired = Run({"printer", "add", "P1", "--description", SourcePath(kCopyListsSample), "--replace"});
+    EXPECT_EQ(repaired.code, 1) << repaired.output;
+    for (const HostRun* told : {&list, &repaired}) EXPECT_EQ(told->output.find("take away the"), std::string::npos) << told->output;
+    EXPECT_TRUE(std::filesystem::is_directory(host));
+    EXPECT_EQ(ReadTextOf(copy), added) << "the entry stays where the user added it from";
+    std::filesystem::remove(host);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << whole;
   }
   ExpectOtherCopiesKept();
   const std::string devmode = root() + "/quality.devmode", job = root() + "/quality.zolp";

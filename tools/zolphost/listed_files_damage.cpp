@@ -53,6 +53,9 @@ constexpr DWORD kSystemTextChars = 512;
 // written in that form.
 constexpr std::string_view kUtf16Mark = "\xFF\xFE";
 constexpr char kAnsiRemedy[] = "save it as ANSI text";
+// What is said of a folder in a file's place that is not known to be the
+// file's alone: nothing of it is to be taken away.
+constexpr char kFolderKept[] = "see what the folder holds (no repair takes it away)";
 
 struct ListedFileEntry {
   bool preset;          // an entry of the preset list, else of a quality list
@@ -75,6 +78,12 @@ std::vector<ListedFileEntry> ListedFileEntries(const zolp::PrinterRecord& printe
   bool perUser = false;
   if (printer.installing || !UserSettingsIniPath(printer, &ini, &perUser)) return entries;
   if (iniOut) *iniOut = ini;
+  // A line whose value NUL bytes cut names no file: the list's damage, whose
+  // repair lists the entry again; the cut value is never a path to act on.
+  std::set<std::u16string> cut;
+  bool present = false;
+  if (std::string text; ReadListedFile(ini, &present, &text).cause.empty())
+    for (const std::string& key : ListLinesCutByNul(text, printer.name)) cut.insert(zolp::FoldName(zolp::Utf8ToUtf16(key)));
   const struct {
     bool preset;
     const char16_t* countKey;
@@ -86,7 +95,7 @@ std::vector<ListedFileEntry> ListedFileEntries(const zolp::PrinterRecord& printe
       WCHAR key[kListKeyChars];
       const std::u16string listKey = list.preset ? FormatPresetKey(key, i, 0) : FormatQualityKey(key, i);
       std::u16string path = ListedText(ini, printer.name, listKey);
-      if (!path.empty())
+      if (!path.empty() && !cut.count(zolp::FoldName(listKey)))
         entries.push_back({list.preset, listKey, std::move(path), ListedText(ini, printer.name, listKey + u"Name")});
     }
   }
@@ -469,6 +478,27 @@ bool TakeOutZeroBytes(const ListedFileEntry& e, const std::string& bytes, const 
   return true;
 }
 
+// Whether a folder standing at `file`, an entry's place, may be taken away:
+// it stands directly in the settings folder of `ini` (so it is no settings
+// folder, no user's folder and none above them), under a plain name, is no
+// link, and holds no file any list of the INI names.
+bool FolderMayBeTakenAway(const std::u16string& file, const std::u16string& ini) {
+  const size_t slash = file.find_last_of(u'\\'), iniSlash = ini.find_last_of(u'\\');
+  if (slash == std::u16string::npos || iniSlash == std::u16string::npos || file.find(u'/') != std::u16string::npos)
+    return false;
+  const std::u16string leaf = file.substr(slash + 1);
+  if (leaf.empty() || leaf == u"." || leaf == u".." ||
+      zolp::FoldName(file.substr(0, slash)) != zolp::FoldName(ini.substr(0, iniSlash)))
+    return false;
+  std::string host;
+  std::error_code ec;
+  if (!zolp::MapPath(file, host) || std::filesystem::is_symlink(host, ec) || ec) return false;
+  const std::u16string inside = zolp::FoldName(file) + u"\\";
+  for (const std::u16string& listed : ListedSettingsFilePaths(ini.c_str(), nullptr))
+    if (zolp::FoldName(listed).compare(0, inside.size(), inside) == 0) return false;
+  return true;
+}
+
 }  // namespace
 
 ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes) {
@@ -481,7 +511,7 @@ ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string*
   }
   *present = true;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    return {"cannot be read, a folder stands in its place", "take away the folder"};
+    return {"cannot be read, a folder stands in its place", kFolderKept, true};
   HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return {"cannot be read (" + SystemText(GetLastError()) + ")", "make it readable"};
@@ -500,16 +530,23 @@ ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string*
   return {};
 }
 
+ReadFault ReadEntryFile(const std::u16string& file, const std::u16string& ini, bool* present, std::string* bytes) {
+  ReadFault fault = ReadListedFile(file, present, bytes);
+  if (fault.folderInPlace && FolderMayBeTakenAway(file, ini)) fault.remedy = "take away the folder";
+  return fault;
+}
+
 std::vector<ListedFileDamage> ListedFilesDamage(const zolp::PrinterRecord& printer) {
   std::vector<ListedFileDamage> damage;
   // Opened at the first file that reads: a printer whose lists name none
   // opens nothing.
   std::optional<PrinterSettings> settings;
-  for (const ListedFileEntry& e : ListedFileEntries(printer)) {
+  std::u16string ini;
+  for (const ListedFileEntry& e : ListedFileEntries(printer, &ini)) {
     const std::string file = "the settings file " + zolp::Utf16ToUtf8(e.path) + " of its " + EntryText(e);
     bool present = false;
     std::string bytes;
-    if (const ReadFault fault = ReadListedFile(e.path, &present, &bytes); !fault.cause.empty()) {
+    if (const ReadFault fault = ReadEntryFile(e.path, ini, &present, &bytes); !fault.cause.empty()) {
       damage.push_back({file + " " + fault.cause + "; " + fault.remedy + " (a repair changes nothing of it)", false, true, {}});
       continue;
     }
@@ -551,7 +588,7 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
     const std::string entry = Printable(EntryText(e)), file = Printable(zolp::Utf16ToUtf8(e.path));
     bool present = false;
     std::string bytes;
-    if (const ReadFault fault = ReadListedFile(e.path, &present, &bytes); !fault.cause.empty()) {
+    if (const ReadFault fault = ReadEntryFile(e.path, ini, &present, &bytes); !fault.cause.empty()) {
       // What it holds is not known: it is no empty file to write again.
       std::printf("  not mended:  %s (%s): its file %s; %s: nothing of it, nor any entry that names it, was changed\n",
                   entry.c_str(), file.c_str(), fault.cause.c_str(), fault.remedy.c_str());

@@ -20,13 +20,23 @@ namespace zolphost {
 struct ReadFault {
   std::string cause;   // "cannot be read (Access is denied)"; empty when the file reads or is missing
   std::string remedy;  // "make it readable"
+  bool folderInPlace = false;  // a folder stands where the file is read
 };
 
 // The file read through the system to its end, as the driver opens it: a
 // file it cannot open or read is not one it found empty. *present: the file
 // is there (a missing file is no fault of this check's: the driver makes a
-// preset's file at its first save). *bytes, when given: what it holds.
+// preset's file at its first save). *bytes, when given: what it holds. A
+// folder in its place is told with no advice to take it away: what it holds
+// is not known to be the file's alone.
 ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes = nullptr);
+// The same of a settings file at an entry's place in the lists of the
+// user-settings INI `ini` (or, for the repair's walk, a preset file's name
+// beside it): a folder there is advised away only when it stands directly
+// in the INI's settings folder, no link, and holds no file any list of the
+// INI names; never a settings folder, a user's folder or one above them.
+ReadFault ReadEntryFile(const std::u16string& file, const std::u16string& ini, bool* present,
+                        std::string* bytes = nullptr);
 
 // An entry of the printer's lists whose file the sheet cannot use.
 struct ListedFileDamage {

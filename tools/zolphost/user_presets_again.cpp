@@ -332,7 +332,7 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
       if (listedFiles.count(zolp::FoldName(file))) continue;
       // Not read is not empty: the file may hold the printer's preset.
       bool present = false;
-      if (const ReadFault fault = ReadListedFile(file, &present); !fault.cause.empty()) {
+      if (const ReadFault fault = ReadEntryFile(file, ini, &present); !fault.cause.empty()) {
         result.unreadable.emplace_back(file, fault.cause + "; " + fault.remedy);
         continue;
       }

@@ -9,7 +9,7 @@
 
 namespace zolp {
 
-int ReadHostText(const std::string& path, std::string& out, size_t limit) {
+int ReadHostText(const std::string& path, std::string& out, size_t limit, struct stat* opened) {
   out.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -17,6 +17,7 @@ int ReadHostText(const std::string& path, std::string& out, size_t limit) {
   int error = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode)      ? EISDIR
                                         : size_t(st.st_size) > limit ? EFBIG
                                                                      : 0;
+  if (!error && opened) *opened = st;
   // Sized by the file, read to its end: a file that grows meanwhile is read
   // whole while it stays within the limit.
   size_t have = 0;

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace zolp {
 
 // The whole of a host file that is not a folder, at most `limit` bytes: 0, or
 // the errno of the failure (EISDIR for a folder, EFBIG past the limit, EIO
-// for a failed read; out is then empty).
-int ReadHostText(const std::string& path, std::string& out, size_t limit = SIZE_MAX / 2);
+// for a failed read; out is then empty). opened, when given, receives the
+// file's status taken from the descriptor before its bytes are read.
+int ReadHostText(const std::string& path, std::string& out, size_t limit = SIZE_MAX / 2, struct stat* opened = nullptr);
 
 // The names in a host folder other than "." and ".."; false when it cannot
 // be listed.

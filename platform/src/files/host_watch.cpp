@@ -1,6 +1,7 @@
 // One inotify instance per process. Every call first takes in the reports
 // the kernel queued, so a mark reflects every change finished before it.
 #include "host_watch.h"
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -68,6 +69,44 @@ void Forget(State& s, int wd) {
   s.byWatch.erase(it);
 }
 
+// An entry of a watched folder was made, removed or renamed: every folder
+// asked for through it (the entry, when it was a folder or a folder's link,
+// and the folders below it) may now be another folder. Its names are
+// forgotten, so that the next call watches what they lead to now; a watch
+// left with no name is dropped. Without this a folder above renamed away
+// and made again, or a folder link pointed elsewhere, would keep reporting
+// the old folder's changes under the name.
+void ForgetThrough(State& s, const Watch& folder, const char* entry) {
+  std::vector<int> emptied;
+  const std::vector<std::string> paths = folder.paths;  // a name of its own may go
+  for (const std::string& path : paths) {
+    const std::string through = path + "/" + entry;
+    for (auto p = s.byPath.lower_bound(through); p != s.byPath.end();) {
+      const std::string& name = p->first;
+      if (name.compare(0, through.size(), through) != 0) break;
+      if (name.size() > through.size() && name[through.size()] != '/') {
+        ++p;  // a sibling whose name only begins the same
+        continue;
+      }
+      auto w = s.byWatch.find(p->second);
+      if (w != s.byWatch.end()) {
+        auto& names = w->second.paths;
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        if (names.empty()) emptied.push_back(p->second);
+      }
+      p = s.byPath.erase(p);
+    }
+  }
+  for (int wd : emptied) {
+    // A folder of the entries mark that is no longer reached moves it, as its removal would.
+    auto w = s.byWatch.find(wd);
+    if (w == s.byWatch.end()) continue;
+    if (w->second.entries) s.entriesMark = ++s.sequence;
+    inotify_rm_watch(s.fd, wd);
+    s.byWatch.erase(w);
+  }
+}
+
 void MarkAll(State& s) {
   for (auto& [wd, watch] : s.byWatch) watch.mark = ++s.sequence;
   s.entriesMark = ++s.sequence;
@@ -116,6 +155,7 @@ void Drain(State& s) {
       if (it == s.byWatch.end()) continue;
       it->second.mark = ++s.sequence;
       if (it->second.entries && (e->mask & (kEntryEvents | kSelfGone))) s.entriesMark = ++s.sequence;
+      if ((e->mask & kEntryEvents) && e->len > 0) ForgetThrough(s, it->second, e->name);
       if (e->mask & kSelfGone) {
         // The name no longer leads to this folder: watch it anew when asked.
         if (!(e->mask & IN_IGNORED)) inotify_rm_watch(s.fd, e->wd);

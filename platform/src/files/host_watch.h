@@ -16,7 +16,11 @@ using HostMark = uint64_t;
 
 // The mark of everything in the folder: its entries (created, removed,
 // renamed), the files in it (written, truncated, their attributes) and the
-// folder itself (removed, renamed). Watching begins at the first call.
+// folder itself (removed, renamed). Watching begins at the first call. A
+// name that comes to lead to another folder (a folder above it renamed away
+// and made again, a folder link on its way pointed elsewhere) gives the new
+// folder's mark once a watched folder on its way saw the change. A file
+// written through a hard link in another folder does not move it.
 HostMark FolderMark(const std::string& folder);
 
 // One mark for the entries of every folder given to WatchFolderEntries so

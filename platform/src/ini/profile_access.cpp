@@ -4,6 +4,7 @@
 #include "profile_index.h"
 #include <sys/stat.h>
 #include <unordered_map>
+#include "files/host_stamp.h"
 #include "files/host_watch.h"
 #include "files/path_map.h"
 #include "profile_codepage.h"
@@ -30,12 +31,14 @@ DWORD ResolveFile(LPCWSTR fileName, std::string& hostPath) {
 }
 
 // The lines of a host file; error 2 for a missing file (the document is then
-// empty). bytes: the file's bytes when given.
-DWORD LoadHost(const std::string& hostPath, Document& doc, std::string* kept = nullptr) {
+// empty). kept: the file's bytes when given; opened: the file's status from
+// the descriptor they were read through, taken before reading them.
+DWORD LoadHost(const std::string& hostPath, Document& doc, std::string* kept = nullptr,
+               struct stat* opened = nullptr) {
   std::string bytes;
   doc = Document{};
   doc.codePage = AnsiCodePage();
-  DWORD error = ReadWholeHostFile(hostPath, bytes);
+  DWORD error = ReadWholeHostFile(hostPath, bytes, opened);
   if (error == 0) doc = Parse(bytes, doc.codePage);
   if (kept) *kept = std::move(bytes);
   return error;
@@ -57,15 +60,19 @@ class ReadDocument {
 };
 
 // Files as last read, by host path, with the mark their folder had before
-// the read: a read while the mark stands takes the lines already parsed and
-// indexed, so a caller that reads a file key by key reads and parses it
-// once. Any change to the file (written, replaced, removed, made) moves the
-// mark. A file that is a link is read at every call: its target's writes
-// move another folder's mark.
+// the read and the stamp of the file the bytes were read from: a read while
+// both stand takes the lines already parsed and indexed, so a caller that
+// reads a file key by key reads and parses it once. A change through the
+// file's folder (written, replaced, removed, made) moves the mark; one
+// through another path (a folder above renamed and made again, a folder link
+// pointed elsewhere, a hard link elsewhere written in place) leaves it, and
+// the path then leads to another file or to other times. A file that is a
+// link is read at every call.
 struct ReadFile {
   HostMark mark = 0;
   UINT codePage = 0;
   DWORD error = 0;
+  HostFileStamp stamp;  // of the file read; none kept for a missing file
   std::shared_ptr<const ReadDocument> doc;
 };
 
@@ -100,21 +107,26 @@ DWORD Load(LPCWSTR fileName, std::shared_ptr<const ReadDocument>& doc) {
   const UINT codePage = AnsiCodePage();
   ReadCache& cache = Cache();
   if (mark) {
+    // Taken after the mark: a file the path leads to now, or none.
+    HostFileStamp now;
+    const bool present = StampHostPath(hostPath, now);
     std::lock_guard<std::mutex> guard(cache.lock);
     auto it = cache.files.find(hostPath);
-    if (it != cache.files.end() && it->second.mark == mark && it->second.codePage == codePage) {
+    if (it != cache.files.end() && it->second.mark == mark && it->second.codePage == codePage &&
+        (it->second.error == 0 ? present && SameStamp(it->second.stamp, now) : !present)) {
       doc = it->second.doc;
       return it->second.error;
     }
   }
   auto loaded = std::make_shared<ReadDocument>();
-  const DWORD error = LoadHost(hostPath, loaded->doc);
+  struct stat opened {};
+  const DWORD error = LoadHost(hostPath, loaded->doc, nullptr, &opened);
   doc = loaded;
   // Only what a change of the folder's files would show: a whole file or none.
   if (mark && (error == 0 || error == ERROR_FILE_NOT_FOUND) && !IsLink(hostPath)) {
     std::lock_guard<std::mutex> guard(cache.lock);
     if (cache.files.size() >= kCachedFiles) cache.files.clear();
-    cache.files[hostPath] = ReadFile{mark, codePage, error, doc};
+    cache.files[hostPath] = ReadFile{mark, codePage, error, error == 0 ? StampOf(opened) : HostFileStamp{}, doc};
   }
   return error;
 }
@@ -166,8 +178,9 @@ DWORD EditFile(LPCWSTR fileName, const std::function<bool(const DocumentIndex&)>
   // A write that the file already holds changes nothing whatever other
   // writers do: it is as if it had been made when the file was read (the
   // file is always whole, being replaced by a rename), and the file as last
-  // read is the file as it is now while its folder's mark stands. Only a
-  // change takes the lock and reads the file again under it.
+  // read is the file as it is now while its folder's mark and the stamp of
+  // the file the path leads to stand. Only a change takes the lock and reads
+  // the file again under it.
   if (changes) {
     std::shared_ptr<const ReadDocument> read;
     const DWORD error = Load(fileName, read);

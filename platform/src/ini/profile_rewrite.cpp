@@ -138,8 +138,8 @@ void NotePersistentWrite() {
   if (*end == 0 && n > 0 && ++written == n) kill(getpid(), SIGKILL);
 }
 
-DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes) {
-  switch (int error = ReadHostText(hostPath, bytes)) {
+DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes, struct stat* opened) {
+  switch (int error = ReadHostText(hostPath, bytes, SIZE_MAX / 2, opened)) {
     case 0: return 0;
     case EISDIR: return ERROR_ACCESS_DENIED;
     case EIO: return ERROR_READ_FAULT;

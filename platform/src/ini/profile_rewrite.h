@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace zolp {
 
 // Reads a whole host file into bytes. Returns 0, or the Windows error:
-// 2 missing file, 3 missing folder, 5 access denied.
-DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes);
+// 2 missing file, 3 missing folder, 5 access denied. opened, when given,
+// receives the file's status from the descriptor the bytes were read through.
+DWORD ReadWholeHostFile(const std::string& hostPath, std::string& bytes, struct stat* opened = nullptr);
 
 // The Windows error that an errno of an open or create on hostPath means.
 DWORD WindowsErrorFromErrno(int error, const std::string& hostPath);

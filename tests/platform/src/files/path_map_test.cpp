@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "files/path_map.h"
@@ -75,4 +76,46 @@ TEST_F(PathMap, SeesFoldersChangedBetweenMappings) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(map(u"C:\\spool\\Job.txt"), root() + "/c/SpooL/Job.txt");
+}
+
+// A name that leads to another folder than it did (a folder above renamed
+// away and made again, a folder link pointed at another folder) is watched
+// again where it leads: a file made there later, in another case than asked
+// for, is found by the next mapping.
+TEST_F(PathMap, SeesFilesMadeWhereAChangedNameNowLeads) {
+  namespace fs = std::filesystem;
+  const std::string c = root() + "/c";
+  struct Route {
+    const char* name;
+    const char16_t* path;
+    const char* folder;  // where the path's folder now leads, under c
+    std::function<void()> change;
+  } routes[] = {
+      {"a folder above renamed away and made again", u"C:\\m\\a\\b\\x.ini", "m/a/b",
+       [&] {
+         fs::rename(c + "/m/a", c + "/m/a-before");
+         fs::create_directories(c + "/m/a/b");
+       }},
+      {"a folder link pointed at another folder", u"C:\\l\\cur\\x.ini", "l/two",
+       [&] {
+         fs::create_directory_symlink(c + "/l/two", c + "/l/cur.new");
+         fs::rename(c + "/l/cur.new", c + "/l/cur");
+       }},
+  };
+  fs::create_directories(c + "/m/a/b");
+  fs::create_directories(c + "/l/one");
+  fs::create_directories(c + "/l/two");
+  fs::create_directory_symlink(c + "/l/one", c + "/l/cur");
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    std::string host, folder;
+    ASSERT_TRUE(zolp::MapPath(route.path, host));
+    folder = host.substr(0, host.find_last_of('/'));
+    route.change();
+    ASSERT_TRUE(zolp::MapPath(route.path, host));
+    EXPECT_EQ(host, folder + "/x.ini");
+    std::ofstream(c + "/" + route.folder + "/X.INI") << "x";
+    ASSERT_TRUE(zolp::MapPath(route.path, host));
+    EXPECT_EQ(host, folder + "/X.INI");
+  }
 }

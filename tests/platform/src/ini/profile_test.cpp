@@ -1,8 +1,11 @@
 #include "windows.h"
 #include <atomic>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -143,6 +146,89 @@ TEST_F(Profile, EveryChangeByAnotherWriterIsReadAtTheNextCall) {
   EXPECT_EQ(read(u"C:\\cfg\\seen.ini"), u"\u00E9");
   SetCodePage(932);
   EXPECT_NE(read(u"C:\\cfg\\seen.ini"), u"\u00E9");
+}
+
+// A change made through another path than the reader's leaves the mark of
+// the file's folder where it was: a folder above renamed away and the path
+// made again, the file's folder a link pointed at another folder, the file
+// written in place through a hard link in another folder. Another process
+// makes each change; this one then writes the value it last read, which the
+// file no longer holds, and the write is made; and its next read sees the
+// next change. The values differ in length, so a change in place is told by
+// its size whatever the clock's grain.
+TEST_F(Profile, ChangesThroughAnotherPathAreSeenByReadsAndWrites) {
+  namespace fs = std::filesystem;
+  const std::string cfg = rootPath("c/cfg");
+  auto content = [](const std::string& value) { return "[S]\r\nk=" + value + "\r\n"; };
+  struct Route {
+    const char* name;
+    const char16_t* file;
+    const char* host;  // the file as the reader names it, under the root
+    std::function<void(const std::string& value)> change;  // leaves the file holding k=value
+  } routes[] = {
+      {"a folder above renamed away and the path made again", u"C:\\cfg\\anc\\sub\\f.ini", "c/cfg/anc/sub/f.ini",
+       [&](const std::string& value) {
+         fs::rename(cfg + "/anc", cfg + "/anc-before-" + value);
+         fs::create_directories(cfg + "/anc/sub");
+         std::ofstream(cfg + "/anc/sub/f.ini", std::ios::binary) << content(value);
+       }},
+      {"the folder a link pointed at another folder", u"C:\\cfg\\linked\\f.ini", "c/cfg/linked/f.ini",
+       [&](const std::string& value) {
+         fs::create_directories(cfg + "/target-" + value);
+         std::ofstream(cfg + "/target-" + value + "/f.ini", std::ios::binary) << content(value);
+         fs::create_directory_symlink(cfg + "/target-" + value, cfg + "/linked.new");
+         fs::rename(cfg + "/linked.new", cfg + "/linked");
+       }},
+      {"written in place through a hard link in another folder", u"C:\\cfg\\held\\f.ini", "c/cfg/held/f.ini",
+       [&](const std::string& value) {
+         // Linked again each time: the reader's write puts a new file in place.
+         fs::remove(cfg + "/other/f.ini");
+         fs::create_hard_link(cfg + "/held/f.ini", cfg + "/other/f.ini");
+         const std::string bytes = content(value);
+         const int fd = open((cfg + "/other/f.ini").c_str(), O_WRONLY);
+         const bool done = fd >= 0 && pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()) &&
+                           ftruncate(fd, off_t(bytes.size())) == 0;
+         if (fd >= 0) close(fd);
+         if (!done) throw std::runtime_error("written in place");
+       }},
+  };
+  fs::create_directories(cfg + "/anc/sub");
+  std::ofstream(cfg + "/anc/sub/f.ini", std::ios::binary) << content("old");
+  fs::create_directories(cfg + "/target-old");
+  std::ofstream(cfg + "/target-old/f.ini", std::ios::binary) << content("old");
+  fs::create_directory_symlink(cfg + "/target-old", cfg + "/linked");
+  fs::create_directories(cfg + "/held");
+  fs::create_directories(cfg + "/other");
+  std::ofstream(cfg + "/held/f.ini", std::ios::binary) << content("old");
+
+  auto read = [](const char16_t* file) {
+    WCHAR text[16] = {};
+    GetPrivateProfileStringW(u"S", u"k", u"none", text, 16, file);
+    return std::u16string(text);
+  };
+  // The change made by another process.
+  auto changeInChild = [](const Route& route, const std::string& value) {
+    pid_t child = fork();
+    if (child == 0) {
+      try {
+        route.change(value);
+      } catch (...) {
+        _exit(1);
+      }
+      _exit(0);
+    }
+    return child > 0 && WaitForCleanExit(child);
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    ASSERT_EQ(read(route.file), u"old");
+    ASSERT_TRUE(changeInChild(route, "newer"));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"old", route.file));
+    EXPECT_EQ(Get(route.host), content("old")) << "the write was judged on the file as last read";
+    EXPECT_EQ(read(route.file), u"old");
+    ASSERT_TRUE(changeInChild(route, "newest"));
+    EXPECT_EQ(read(route.file), u"newest");
+  }
 }
 
 TEST_F(Profile, IntegersAreTheLeadingNumber) {

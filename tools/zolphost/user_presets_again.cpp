@@ -29,7 +29,9 @@ namespace zolphost {
 
 namespace {
 
-constexpr DWORD kPresetTextChars = MAX_PATH + 1;
+// A preset's name or comment as a save writes it into its file: a comment
+// may be longer than a path.
+constexpr DWORD kPresetTextChars = kIniValueChars;
 // No list holds more entries than this; a count past it is no count.
 constexpr int kLargestList = 256;
 
@@ -428,6 +430,8 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   }
   return result;
 }
+
+bool FileSetsCannotBeTold(const std::u16string& file) { return SetsCannotBeTold(file); }
 
 std::vector<std::u16string> UserPresetFiles(const std::u16string& ini) {
   return FolderFiles(FolderOf(ini), IsUserPresetFileName);

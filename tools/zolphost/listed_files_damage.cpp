@@ -801,4 +801,14 @@ std::vector<EntryNamedAgain> NameEntriesOfUnmendableFiles(const zolp::PrinterRec
   return named;
 }
 
+bool TakeDamagedSetOutOfUserFile(const zolp::PrinterRecord& printer, const std::u16string& ini,
+                                 const std::u16string& file, bool* taken, std::string* error) {
+  *taken = false;
+  SettingsMutexHold hold;
+  bool present = false;
+  std::string bytes;
+  if (!ReadListedFile(file, &present, &bytes).cause.empty() || !present || !TextFormFault(bytes).empty()) return true;
+  return TakeSetOutOfSharedFile(printer, ini, {true, {}, file, {}}, bytes, taken, error);
+}
+
 }  // namespace zolphost

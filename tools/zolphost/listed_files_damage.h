@@ -104,4 +104,14 @@ struct EntryNamedAgain {
 std::vector<EntryNamedAgain> NameEntriesOfUnmendableFiles(const zolp::PrinterRecord& printer, const std::u16string& ini,
                                                           const std::string& damaged, bool* written);
 
+// A user's preset file that holds the printer's set damaged, which the
+// rebuild of its lost or cut list could not list again, and the set of
+// another printer whose list names it or cannot be read: made again
+// without the printer's set (NUL bytes in it with it), every other byte
+// kept, as the repair of a listed preset takes such a set out; the others'
+// sheets then read theirs, and nothing of it is later taken for whole.
+// *taken: the file was replaced. False with *error.
+bool TakeDamagedSetOutOfUserFile(const zolp::PrinterRecord& printer, const std::u16string& ini,
+                                 const std::u16string& file, bool* taken, std::string* error);
+
 }  // namespace zolphost

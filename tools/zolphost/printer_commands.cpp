@@ -812,8 +812,21 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   }
   for (const EntryNamedAgain& entry : namedAgain)
     std::printf("  named:       %s\n", zolphost::Printable(entry.said).c_str());
-  for (const auto& [file, why] : again.notListed)
+  for (const auto& [file, why] : again.notListed) {
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+    // A damaged set of a user's file that another printer's set shares is
+    // this printer's damage: it goes, and the others' sets stay whole.
+    if (!IsUserPresetFileName(zolp::Utf16ToUtf8(file.substr(file.find_last_of(u'\\') + 1))) ||
+        (why.rfind("its preset is cut short", 0) != 0 && why.rfind("its preset is damaged", 0) != 0))
+      continue;
+    bool taken = false;
+    if (!TakeDamagedSetOutOfUserFile(printer, ini, file, &taken, &error))
+      return Fail("cannot repair printer '" + name + "': " + error);
+    if (taken)
+      std::printf("  reset:       %s: the printer's damaged set was taken out of it, every other set in it kept as "
+                  "it stood\n",
+                  PrintableWide(file).c_str());
+  }
   // Whose preset an unreadable file holds is not known: it is left as it is,
   // and the repair is not whole.
   for (const auto& [file, why] : again.unreadable)

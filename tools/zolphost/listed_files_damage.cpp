@@ -736,10 +736,11 @@ bool MendModelFilesForUnreadList(const zolp::PrinterRecord& printer, const std::
     if (!present)
       why = "is missing";
     else if (FileSetsCannotBeTold(e.path))
-      why = "is damaged so that whose sets it held cannot be told";
+      why = bytes.empty() ? "is empty" : bytes.back() != '\n' ? "is cut short" : "is empty or damaged";
     else if (HoldsNothingButUseMark(e.path.c_str()))
       why = "holds nothing but the in-use mark";
-    if (why.empty() || (!listed && why != "is damaged so that whose sets it held cannot be told")) continue;
+    const bool told = present && why != "holds nothing but the in-use mark";
+    if (why.empty() || (!listed && !told)) continue;
     if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock, ini);
     if (!settings->get()) return true;
     const ModelSource source = ModelSourceFile(settings->get(), printer, e);

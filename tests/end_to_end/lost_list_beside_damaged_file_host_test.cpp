@@ -279,4 +279,282 @@ TEST_F(LostListBesideDamagedFile, ListsAgainEveryPresetButThoseTheUserDeleted) {
   std::filesystem::remove_all(start, ec);
 }
 
+// The same office of three printers of one model (ZOLP Demo, Other Printer,
+// Third P), each damage of a shared file beside one list or two lost or cut:
+// the model's preset file (Two-Sided's), the quality file where ZOLP Demo
+// saved Black Text, and a file of the user's holding ZOLP Demo's U1 and
+// Other Printer's O2. `printer list` names the repairs; run in its order and
+// in reverse they end with the same lists and the same sets, no printer
+// losing a model's preset its list lost beside the damage. A file no repair
+// can mend (its driver's copy emptied too) keeps its entry under the name
+// another printer's list gives it and is named `not mended:`; once the copy
+// is back, the repair the list names writes it again.
+constexpr char kThirdP[] = "Third P";
+const char* const kOrderPrinters[] = {kDemo, kOther, kThirdP};
+constexpr char kOrderDriverFolder[] = "c/Windows/System32/spool/drivers/x64/3/";
+// Black Text in ZOLP Demo's Office Documents; then U1 (its long comment
+// makes its set the larger, so that half the file ends inside it) and O2 in
+// one file of the user's, O2's set, saved later, at its top.
+const std::pair<const char*, std::string> kOrderSaves[] = {
+    {kDemo, "page 5\nclick 2133\nlist 2134 data 135\nclick 2136\nclick 2282\nok\nclick 1033 1\nok\n"},
+    {kDemo, "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype U1\nclick 1032 2453\ntype " +
+                std::string(400, 'c') + "\nclick 1032 1\nok\n"},
+    {kOther, "list 2001 data 122\nclick 2003\nclick 11111\nclick 1032 2452\nkey ctrl+a\ntype O2\nclick 1032 1\nok\n"},
+};
+// Two-Sided picked, then Office Documents: what the sheet shows of each.
+constexpr char kPickTwoSidedAndOffice[] = "list 2001 data 120\npage 5\nclick 2133\nlist 2134 data 135\nok\n";
+
+enum OrderDamage { kOrderEmptied, kOrderCut, kOrderNul, kOrderMark, kOrderRemoved, kOrderCopyEmptied };
+
+struct OrderCase {
+  const char* name;
+  const char* file;  // in C:\_zolp
+  OrderDamage damage;
+  std::vector<std::pair<const char*, const LostListDamage*>> lists;
+  const char* dropped;  // a preset its damaged set takes from ZOLP Demo's list ("": none)
+  // The list's first repair killed after each of its writes in turn, then
+  // ZOLP Demo's run: it finds its preset whole at every moment.
+  bool killed = false;
+};
+
+const OrderCase kOrderCases[] = {
+    {"the model's file emptied, ZOLP Demo's section lost", "KQ5CP02.zsr", kOrderEmptied, {{kDemo, &kListDamages[0]}}, "",
+     true},
+    {"the model's file cut, ZOLP Demo's list cut", "KQ5CP02.zsr", kOrderCut, {{kDemo, &kListDamages[1]}}, ""},
+    {"the model's file of NUL bytes, two sections lost", "KQ5CP02.zsr", kOrderNul,
+     {{kDemo, &kListDamages[0]}, {kOther, &kListDamages[0]}}, ""},
+    {"the model's file with the mark only, two lists cut", "KQ5CP02.zsr", kOrderMark,
+     {{kDemo, &kListDamages[1]}, {kOther, &kListDamages[1]}}, ""},
+    {"the model's file removed, Third P's list naming it, two sections lost", "KQ5CP02.zsr", kOrderRemoved,
+     {{kDemo, &kListDamages[0]}, {kOther, &kListDamages[0]}}, ""},
+    {"the quality file cut, two sections lost", "KQ5CQ01.zsr", kOrderCut,
+     {{kDemo, &kListDamages[0]}, {kOther, &kListDamages[0]}}, ""},
+    {"the user's file cut, ZOLP Demo's section lost", kUserFile, kOrderCut, {{kDemo, &kListDamages[0]}}, "U1"},
+    {"the model's file and its driver's copy emptied, ZOLP Demo's section lost", "KQ5CP02.zsr", kOrderCopyEmptied,
+     {{kDemo, &kListDamages[0]}}, ""},
+    {"the quality file and its driver's copy emptied, ZOLP Demo's list cut", "KQ5CQ01.zsr", kOrderCopyEmptied,
+     {{kDemo, &kListDamages[1]}}, ""},
+};
+
+// A section of a file's text, from its header to the next; "(none)".
+std::string OrderSection(const std::string& text, const std::string& name) {
+  const size_t at = text.find("[" + name + "]\r\n");
+  if (at == std::string::npos) return "(none)";
+  const size_t end = text.find("\r\n[", at + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+// The quality lists' names of a printer's section, in order.
+std::vector<std::string> QualityListNames(const std::string& ini, const std::string& printer) {
+  const std::string section = OrderSection(ini, printer);
+  std::vector<std::string> names;
+  const int count = std::atoi(LostListValue(section, "QualityCount").c_str());
+  for (int i = 0; i < count; ++i) names.push_back(LostListValue(section, "QualityList" + std::to_string(i) + "Name"));
+  return names;
+}
+
+// The printers `printer list` names a repair for, in its order, each once.
+std::vector<std::string> NamedRepairs(const std::string& listing) {
+  const std::string lead = "repair it with: zolphost printer add '";
+  std::vector<std::string> printers;
+  for (size_t at = listing.find(lead); at != std::string::npos; at = listing.find(lead, at + 1)) {
+    const size_t from = at + lead.size();
+    const std::string name = listing.substr(from, listing.find('\'', from) - from);
+    if (std::find(printers.begin(), printers.end(), name) == printers.end()) printers.push_back(name);
+  }
+  return printers;
+}
+
+// What the repairs leave: each printer's lists (paths and names), and each
+// printer's set in the three shared files.
+struct OrderEnd {
+  std::vector<std::vector<LostListEntry>> presets;
+  std::vector<std::vector<std::string>> qualities;
+  std::vector<std::string> sets;
+  bool operator==(const OrderEnd&) const = default;
+};
+
+class RepairsInEitherOrder : public LostListBesideDamagedFile {
+ protected:
+  void SetUp() override {
+    LostListBesideDamagedFile::SetUp();
+    InstallPrinters(kLostListSample, {std::begin(kOrderPrinters), std::end(kOrderPrinters)});
+    for (const auto& [printer, steps] : kOrderSaves) {
+      const HostRun saved = Sheet(printer, steps, env_);
+      ASSERT_EQ(saved.code, 0) << printer << "\n" << saved.output;
+    }
+    start_ = MakeTemporaryFolder("zolp-repair-order");
+    ASSERT_FALSE(start_.empty());
+    Keep("whole");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(start_, ec);
+    LostListBesideDamagedFile::TearDown();
+  }
+  void Keep(const std::string& name) {
+    std::filesystem::remove_all(start_ + "/" + name);
+    std::filesystem::copy(root(), start_ + "/" + name, std::filesystem::copy_options::recursive);
+  }
+  void PutBack(const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
+    std::filesystem::copy(start_ + "/" + name, root(), std::filesystem::copy_options::recursive);
+  }
+  // The damage of the case laid on the whole root: the file, then the lists.
+  void Damage(const OrderCase& c) {
+    const std::string path = ZolpPath(c.file), whole = ReadTextOf(path);
+    switch (c.damage) {
+      case kOrderEmptied: WriteLostListFile(path, ""); break;
+      case kOrderCut: WriteLostListFile(path, whole.substr(0, whole.size() / 2)); break;
+      case kOrderNul: WriteLostListFile(path, std::string(whole.size(), '\0')); break;
+      case kOrderMark: WriteLostListFile(path, kInUseMark); break;
+      case kOrderRemoved: std::filesystem::remove(path); break;
+      case kOrderCopyEmptied:
+        WriteLostListFile(path, "");
+        WriteLostListFile(DriverCopy(c.file), "");
+        break;
+    }
+    std::string ini = ReadTextOf(rootPath(kLostListIni));
+    for (const auto& [printer, list] : c.lists) ini = DamageOf(ini, printer, *list);
+    WriteLostListFile(rootPath(kLostListIni), ini);
+  }
+  // The list damage of one printer's section.
+  static std::string DamageOf(const std::string& ini, const std::string& printer, const LostListDamage& list) {
+    const std::string section = OrderSection(ini, printer);
+    const size_t from = ini.find(section);
+    const std::string rest = ini.substr(from + section.size());
+    if (&list == &kListDamages[0]) return ini.substr(0, from) + rest;
+    return ini.substr(0, ini.find("PresetList1=", from)) + rest;
+  }
+  std::string DriverCopy(const std::string& file) {
+    const std::string base = file.substr(0, file.size() - 3);
+    return rootPath(std::string(kOrderDriverFolder) + base + (file.find("CP") != std::string::npos ? "zsd" : "zsq"));
+  }
+  OrderEnd End() {
+    OrderEnd end;
+    const std::string ini = ReadTextOf(rootPath(kLostListIni));
+    for (const char* printer : kOrderPrinters) {
+      end.presets.push_back(LostListPresets(ini, printer));
+      end.qualities.push_back(QualityListNames(ini, printer));
+      for (const char* file : {"KQ5CP02.zsr", "KQ5CQ01.zsr", kUserFile})
+        end.sets.push_back(OrderSection(ReadTextOf(ZolpPath(file)), printer));
+    }
+    return end;
+  }
+  // Each repair of `printers` run as `listing` names it; what they said.
+  std::string RunRepairs(const std::string& listing, const std::vector<std::string>& printers, bool mended) {
+    std::string said;
+    for (const std::string& printer : printers) {
+      const HostRun repaired = RunNamedRepair(root(), listing, printer);
+      EXPECT_EQ(repaired.code, mended ? 0 : 1) << printer << "\n" << repaired.output;
+      said += repaired.output;
+    }
+    return said;
+  }
+  // The first repair `listing` names killed after each of its writes in
+  // turn, from the damaged root: at every moment the file is as the damage
+  // left it or holds ZOLP Demo's set, and ZOLP Demo's repair then lists
+  // Two-Sided. The root is then put back as it was.
+  void RepairKilledAtEachWrite(const OrderCase& c, const std::string& listing) {
+    Keep("repaired");
+    const std::string first = NamedRepairs(listing).front();
+    bool finished = false;
+    for (int write = 1; !finished && write < 40; ++write) {
+      SCOPED_TRACE(first + " killed after write " + std::to_string(write));
+      PutBack("damaged");
+      finished = RunNamedRepair(root(), listing, first, "ZOLP_KILL_AFTER_WRITES=" + std::to_string(write)).code == 0;
+      const std::string file = ReadTextOf(ZolpPath(c.file));
+      EXPECT_TRUE(file.empty() || OrderSection(file, kDemo) != "(none)") << file;
+      const HostRun repaired = RunNamedRepair(root(), listing, kDemo);
+      EXPECT_EQ(repaired.code, 0) << repaired.output;
+      const std::vector<LostListEntry> now = LostListPresets(ReadTextOf(rootPath(kLostListIni)), kDemo);
+      EXPECT_TRUE(std::find_if(now.begin(), now.end(), [](const LostListEntry& e) { return e.name == "Two-Sided"; }) !=
+                  now.end())
+          << repaired.output;
+    }
+    EXPECT_TRUE(finished);
+    PutBack("repaired");
+  }
+  std::string start_;
+};
+
+TEST_F(RepairsInEitherOrder, EndWithTheSameListsAndSetsAndNoPresetLost) {
+  const std::string wholeIni = ReadTextOf(rootPath(kLostListIni));
+  const OrderEnd whole = End();
+  for (const OrderCase& c : kOrderCases) {
+    SCOPED_TRACE(c.name);
+    PutBack("whole");
+    const std::string wholeFile = ReadTextOf(ZolpPath(c.file));
+    Damage(c);
+    const std::string damagedFile = ReadTextOf(ZolpPath(c.file));
+    Keep("damaged");
+    const HostRun listed = Host({"printer", "list"}, env_);
+    EXPECT_EQ(listed.code, 1) << listed.output;
+    std::vector<std::string> order = NamedRepairs(listed.output);
+    for (const auto& [printer, list] : c.lists)
+      EXPECT_NE(std::find(order.begin(), order.end(), printer), order.end()) << listed.output;
+    const bool mended = c.damage != kOrderCopyEmptied;
+    const std::string said = RunRepairs(listed.output, order, mended);
+    const OrderEnd forward = End();
+    PutBack("damaged");
+    std::reverse(order.begin(), order.end());
+    const std::string saidReversed = RunRepairs(listed.output, order, mended);
+    EXPECT_TRUE(End() == forward) << said << "\n----- in reverse:\n" << saidReversed;
+    // Every printer lists what it listed before the damage, but a user's
+    // preset whose set the damage took; no entry is made up.
+    for (size_t p = 0; p < std::size(kOrderPrinters); ++p) {
+      SCOPED_TRACE(kOrderPrinters[p]);
+      std::vector<LostListEntry> expected = whole.presets[p];
+      if (p == 0 && *c.dropped)
+        expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                      [&](const LostListEntry& e) { return e.name == c.dropped; }),
+                       expected.end());
+      EXPECT_TRUE(forward.presets[p] == expected) << said;
+      EXPECT_EQ(forward.qualities[p], whole.qualities[p]) << said;
+    }
+    EXPECT_EQ(said.find("NoName"), std::string::npos) << said;
+    if (!mended) {
+      // Nothing written from the emptied copy: the file is as the damage
+      // left it, named; the copy put back, the repair named writes it again.
+      const std::string entry = LostListValue(OrderSection(wholeIni, kOther), c.file[4] == 'P' ? "PresetList1Name"
+                                                                                                : "QualityList0Name");
+      EXPECT_NE(said.find("  not mended:  " + std::string(c.file[4] == 'P' ? "preset '" : "quality list '") + entry +
+                          "' (C:\\_zolp\\" + c.file + "): its file is empty or damaged, and the driver's copy"),
+                std::string::npos)
+          << said;
+      EXPECT_EQ(ReadTextOf(ZolpPath(c.file)), damagedFile);
+      const HostRun unmendable = Host({"printer", "list"}, env_);
+      EXPECT_EQ(unmendable.code, 1) << unmendable.output;
+      EXPECT_EQ(unmendable.output.find("repair it with"), std::string::npos) << unmendable.output;
+      std::filesystem::copy_file(SourcePath(std::string("samples/") + DriverCopy(c.file).substr(
+                                                                          DriverCopy(c.file).rfind('/') + 1)),
+                                 DriverCopy(c.file), std::filesystem::copy_options::overwrite_existing);
+      const HostRun told = Host({"printer", "list"}, env_);
+      RunRepairs(told.output, NamedRepairs(told.output), true);
+      for (const char* printer : kOrderPrinters)
+        EXPECT_NE(OrderSection(ReadTextOf(ZolpPath(c.file)), printer), "(none)") << printer;
+    }
+    const HostRun after = Host({"printer", "list"}, env_);
+    EXPECT_EQ(after.code, 0) << after.output;
+    if (c.killed) RepairKilledAtEachWrite(c, listed.output);
+    // The picks of each printer whose list was damaged: Two-Sided on both
+    // sides; ZOLP Demo's Office Documents with Black Text where the damage
+    // left its set whole.
+    for (const auto& [printer, list] : c.lists) {
+      const std::string devmode = root() + "/picked.devmode";
+      std::ofstream(root() + "/steps.txt", std::ios::trunc) << kPickTwoSidedAndOffice;
+      const HostRun picked = Host({"ui", printer, "--script", root() + "/steps.txt", "--devmode-out", devmode}, env_);
+      EXPECT_EQ(picked.code, 0) << printer << "\n" << picked.output;
+      EXPECT_NE(picked.output.find("changed dmDuplex 1 -> 2"), std::string::npos) << printer << "\n" << picked.output;
+      if (printer != std::string(kDemo)) continue;
+      const std::string header = PrintedJobHeader(printer, ReadTextOf(devmode));
+      const bool blackText = c.file != std::string("KQ5CQ01.zsr") ||
+                             OrderSection(damagedFile, kDemo) == OrderSection(wholeFile, kDemo);
+      EXPECT_NE(header.find(blackText ? "@PJL SET BLACKTEXT=ON\r\n" : "@PJL SET BLACKTEXT=OFF\r\n"), std::string::npos)
+          << header;
+      EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;
+    }
+  }
+}
+
 }  // namespace

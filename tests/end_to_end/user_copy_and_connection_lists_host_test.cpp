@@ -315,6 +315,58 @@ TEST_F(TerminalServerCopies, AListValueCutByNulBytesIsListedAgainAndNoFolderOuts
   EXPECT_NE(print.output.find("@PJL SET BLACKTEXT=ON"), std::string::npos) << print.output;
 }
 
+// Bob's copy cut inside P2's part (its preset list cut after its second
+// entry): P2's repair lists each of the model's presets once and BobP2 after
+// them. Then P2's part lost while NUL bytes stand inside P2's set in bob's
+// file of presets (before P1's set): they are P2's damage, not bytes in no
+// printer's set; P1's line names nothing, and P2's repair, which cannot
+// write BobP2 again, does not list it as whole.
+TEST_F(TerminalServerCopies, ASecondPrintersCutOrLostPartIsMendedAsItsOwn) {
+  const std::string copy = rootPath(kBobsCopy);
+  const size_t p2 = bobs_.find("[P2]\r\n");
+  ASSERT_NE(p2, std::string::npos);
+  const std::string cut = bobs_.substr(0, bobs_.find("PresetList2=", p2));
+  std::ofstream(copy, std::ios::binary | std::ios::trunc) << cut;
+  HostRun list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 1) << list.output;
+  HostRun repaired = RunNamedRepair(root(), list.output, "P2");
+  EXPECT_EQ(repaired.code, 0) << repaired.output;
+  EXPECT_EQ(ListedPresetNames(ReadTextOf(copy), "P2"), ModelPresetsAnd("BobP2")) << repaired.output;
+  EXPECT_EQ(ListedPresetNames(ReadTextOf(copy), "P1"), ModelPresetsAnd("BobP1"));
+  EXPECT_EQ(Run({"printer", "list"}).code, 0);
+  ExpectOtherCopiesKept();
+
+  std::ofstream(copy, std::ios::binary | std::ios::trunc) << bobs_;
+  const std::string presets = rootPath("c/Users/bob/AppData/LocalLow/_zolp/user0000.zst");
+  std::string file = ReadTextOf(presets);
+  const size_t own = file.find("[P2]\r\n"), other = file.find("[P1]\r\n");
+  ASSERT_LT(own, other) << file;
+  file.replace(own + (other - own) / 2, 16, 16, '\0');
+  std::ofstream(presets, std::ios::binary | std::ios::trunc) << file;
+  std::string lost = bobs_;
+  const size_t end = lost.find("\r\n[", p2 + 1);
+  lost.erase(p2, end == std::string::npos ? std::string::npos : end + 2 - p2);
+  std::ofstream(copy, std::ios::binary | std::ios::trunc) << lost;
+  list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 1) << list.output;
+  EXPECT_EQ(list.output.find("in no printer's set"), std::string::npos) << list.output;
+  EXPECT_EQ(ListedLinesOf(list.output, "P1").find("user0000.zst"), std::string::npos) << list.output;
+  repaired = RunNamedRepair(root(), list.output, "P2");
+  EXPECT_EQ(repaired.code, 0) << repaired.output;
+  EXPECT_EQ(ListedPresetNames(ReadTextOf(copy), "P2"), kModelPresetNames) << repaired.output;
+  EXPECT_NE(repaired.output.find("  reset:       C:\\Users\\bob\\AppData\\LocalLow\\_zolp\\user0000.zst: the printer's "
+                                 "damaged set was taken out of it"),
+            std::string::npos)
+      << repaired.output;
+  // Its NUL bytes went with it; P1's set is as saved, and listed.
+  const std::string left = ReadTextOf(presets);
+  EXPECT_EQ(left, file.substr(0, own) + file.substr(other)) << repaired.output;
+  EXPECT_EQ(ListedPresetNames(ReadTextOf(copy), "P1"), ModelPresetsAnd("BobP1"));
+  list = Run({"printer", "list"});
+  EXPECT_EQ(list.code, 0) << list.output;
+  ExpectOtherCopiesKept();
+}
+
 // A connection whose preset ConnA is saved on its sheet, its settings in the
 // machine's settings file: the connection's section lost, its preset list
 // cut before ConnA's entry, the file emptied, or ConnA's line cut by NUL

@@ -62,6 +62,7 @@ struct ListedFileEntry {
   std::u16string key;   // "PresetList<n>" or "QualityList<n>"
   std::u16string path;  // the file as listed
   std::u16string name;  // the entry's name
+  std::u16string comment = {};  // a preset's comment
 };
 
 std::u16string ListedText(const std::u16string& ini, const std::u16string& section, const std::u16string& key) {
@@ -96,7 +97,8 @@ std::vector<ListedFileEntry> ListedFileEntries(const zolp::PrinterRecord& printe
       const std::u16string listKey = list.preset ? FormatPresetKey(key, i, 0) : FormatQualityKey(key, i);
       std::u16string path = ListedText(ini, printer.name, listKey);
       if (!path.empty() && !cut.count(zolp::FoldName(listKey)))
-        entries.push_back({list.preset, listKey, std::move(path), ListedText(ini, printer.name, listKey + u"Name")});
+        entries.push_back({list.preset, listKey, std::move(path), ListedText(ini, printer.name, listKey + u"Name"),
+                           list.preset ? ListedText(ini, printer.name, listKey + u"Comment") : u""});
     }
   }
   return entries;
@@ -124,9 +126,15 @@ enum class SettingsOpen { kReadOnly, kUnderLock };
 
 // A settings context of the printer, as its installation opens one; get()
 // is null when none could be opened. Nothing read into it is stored.
+// Opened on a printer whose section is lost or cut (`keptIn`: its INI),
+// the driver writes into it what it lacks: the section is put back as it
+// was once the context is gone, so that its own repair finds what the
+// damage left, whichever repair runs first.
 class PrinterSettings {
  public:
-  PrinterSettings(const zolp::PrinterRecord& printer, SettingsOpen open) {
+  PrinterSettings(const zolp::PrinterRecord& printer, SettingsOpen open, const std::u16string& keptIn = {})
+      : name_(printer.name), keptIn_(keptIn) {
+    if (!keptIn_.empty()) kept_ = SectionText(keptIn_, name_);
     if (!OpenPrinterW(const_cast<LPWSTR>(printer.name.c_str()), &handle_, nullptr)) handle_ = nullptr;
     if (handle_)
       ctx_ = CreateSettingsContext(handle_, handle_, nullptr, open == SettingsOpen::kReadOnly ? kOpenNoMutex : 0,
@@ -135,12 +143,18 @@ class PrinterSettings {
   ~PrinterSettings() {
     if (ctx_) DestroySettingsContext(ctx_, kDestroyNow);
     if (handle_) ClosePrinter(handle_);
+    if (keptIn_.empty() || SectionText(keptIn_, name_) == kept_) return;
+    IniWriteGather gather;
+    WriteIniString(name_.c_str(), nullptr, nullptr, keptIn_.c_str());
+    if (!kept_.empty()) WriteIniSectionEntries(name_.c_str(), (kept_ + u'\0').c_str(), keptIn_.c_str());
+    gather.CommitOwn();
   }
   PrinterSettings(const PrinterSettings&) = delete;
   PrinterSettings& operator=(const PrinterSettings&) = delete;
   SettingsContext* get() const { return ctx_ && ctx_->record ? ctx_ : nullptr; }
 
  private:
+  std::u16string name_, keptIn_, kept_;
   HANDLE handle_ = nullptr;
   SettingsContext* ctx_ = nullptr;
 };
@@ -205,6 +219,36 @@ std::vector<zolp::PrinterRecord> PrintersListing(const std::u16string& file) {
       listing.push_back(p);
   }
   return listing;
+}
+
+// The other printers of the model (its driver folder and description) whose
+// user settings are `ini` and whose lists there cannot be read: their
+// section lost, a list cut short, a repair of theirs cut short, the file
+// unreadable. Which of the model's files their lists named is not known.
+std::vector<zolp::PrinterRecord> PrintersWithListsUnread(const zolp::PrinterRecord& printer, const std::u16string& ini) {
+  std::vector<zolp::PrinterRecord> unread;
+  for (const zolp::PrinterRecord& p : zolp::ListPrinters()) {
+    std::u16string theirs;
+    bool perUser = false;
+    if (p.installing || zolp::FoldName(p.name) == zolp::FoldName(printer.name) ||
+        zolp::FoldName(p.driverFolder) != zolp::FoldName(printer.driverFolder) ||
+        zolp::FoldName(p.dataFile) != zolp::FoldName(printer.dataFile) || !UserSettingsIniPath(p, &theirs, &perUser) ||
+        zolp::FoldName(theirs) != zolp::FoldName(ini))
+      continue;
+    if (!UserSettingsDamage(p).empty() || !UserSettingsUnreadable(p).empty()) unread.push_back(p);
+  }
+  return unread;
+}
+
+bool SamePrinter(const zolp::PrinterRecord& a, const zolp::PrinterRecord& b) {
+  return zolp::FoldName(a.name) == zolp::FoldName(b.name);
+}
+
+// The user-settings INI of a printer whose lists cannot be read.
+std::u16string UnreadIni(const zolp::PrinterRecord& printer) {
+  std::u16string ini;
+  bool perUser = false;
+  return UserSettingsIniPath(printer, &ini, &perUser) ? ini : std::u16string();
 }
 
 // What the sheet makes of the printer's set in a file that reads, its set
@@ -299,7 +343,14 @@ bool StrayZeroBytes(const zolp::PrinterRecord& printer, const std::u16string& fi
   const size_t zero = bytes.find('\0');
   const SetBytes own = SetBytesOf(printer.name, bytes);
   if (zero == std::string::npos || !own.found() || zero >= own.begin) return false;
-  for (const zolp::PrinterRecord& p : PrintersListing(file))
+  // A printer whose list cannot be read may list the file too: zero bytes
+  // in its set are that set's damage, which its repair mends.
+  std::vector<zolp::PrinterRecord> listing = PrintersListing(file);
+  std::u16string ini;
+  bool perUser = false;
+  if (UserSettingsIniPath(printer, &ini, &perUser))
+    for (zolp::PrinterRecord& p : PrintersWithListsUnread(printer, ini)) listing.push_back(std::move(p));
+  for (const zolp::PrinterRecord& p : listing)
     if (const SetBytes theirs = SetBytesOf(p.name, bytes); theirs.found() && theirs.begin <= zero && zero < theirs.end)
       return false;
   return true;
@@ -381,27 +432,48 @@ bool ReplaceFileWith(const std::u16string& path, const std::string& content, Mor
 }
 
 // A model's file made again beside the damaged one: what it holds, less the
-// section of each printer whose list names it and whose set there is
-// damaged, which is imported from the driver's file as the installation
+// section of each damaged set of a printer whose list names it, and of each
+// set not whole of a printer in `unread` (whose list may have named it: its
+// own repair then finds its set, as it would had the file not been
+// damaged), each imported from the driver's file as the installation
 // imports it; then, each such set found whole there by the sheet's reading,
 // put in its place. A file that holds nothing but the in-use mark is made
-// from nothing.
+// from nothing. A printer whose settings cannot be opened is named and
+// passed over, its set left as it stands.
 bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const std::string& bytes,
-                         const std::u16string& source, std::string* error) {
+                         const std::u16string& source, const std::vector<zolp::PrinterRecord>& unread,
+                         std::string* error) {
   struct Damaged {
     std::unique_ptr<PrinterSettings> settings;
     std::u16string printer;
   };
   std::vector<Damaged> damaged;
   std::string content = HoldsNothingButUseMark(e.path.c_str()) ? std::string() : bytes;
-  for (const zolp::PrinterRecord& p : PrintersListing(e.path)) {
-    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock);
-    if (!settings->get())
-      return *error = "the settings of printer '" + zolp::Utf16ToUtf8(p.name) + "' cannot be opened", false;
-    if (SetDamage(settings->get(), e.path, bytes, e.preset).empty()) continue;
+  std::vector<zolp::PrinterRecord> printers = PrintersListing(e.path);
+  const size_t listing = printers.size();
+  for (const zolp::PrinterRecord& p : unread)
+    if (std::none_of(printers.begin(), printers.end(), [&](const zolp::PrinterRecord& q) { return SamePrinter(p, q); }))
+      printers.push_back(p);
+  std::vector<std::string> passedOver;
+  for (size_t i = 0; i < printers.size(); ++i) {
+    const zolp::PrinterRecord& p = printers[i];
+    auto settings = std::make_unique<PrinterSettings>(p, SettingsOpen::kUnderLock, i < listing ? u"" : UnreadIni(p));
+    if (!settings->get()) {
+      passedOver.push_back(zolp::Utf16ToUtf8(p.name));
+      continue;
+    }
+    const bool whole =
+        SetDamage(settings->get(), e.path, bytes, e.preset).empty() &&
+        (i < listing || CheckPresetSet(settings->get(), e.path.c_str(), bytes.data(), DWORD(bytes.size()),
+                                       e.preset ? kPresetReadFlags : kTransferQuality) != ::PresetFileFault::kNoSet);
+    if (whole) continue;
     content = WithoutSet(p.name, std::move(content));
     damaged.push_back({std::move(settings), p.name});
   }
+  for (const std::string& name : passedOver)
+    std::printf("  passed over: printer '%s' (%s): its settings cannot be opened: its set in the file is left as it "
+                "stands (printer list names what is damaged in the printer)\n",
+                Printable(name).c_str(), Printable(zolp::Utf16ToUtf8(e.path)).c_str());
   // No printer whose list names it finds its set damaged: nothing to write.
   if (damaged.empty()) return true;
   // No set is written again behind a zero byte, where the sheet's reading
@@ -440,10 +512,12 @@ bool WriteModelFileAgain(const ListedFileEntry& e, const std::string& why, const
 // other byte kept, so that their sheets read their sets. Any other file is
 // left as it is (what is left would be no one's). True when nothing was to
 // be done or the file was replaced (*taken); false with *error.
-bool TakeSetOutOfSharedFile(const zolp::PrinterRecord& printer, const ListedFileEntry& e, const std::string& bytes,
-                            bool* taken, std::string* error) {
+bool TakeSetOutOfSharedFile(const zolp::PrinterRecord& printer, const std::u16string& ini, const ListedFileEntry& e,
+                            const std::string& bytes, bool* taken, std::string* error) {
   *taken = false;
-  const std::vector<zolp::PrinterRecord> listing = PrintersListing(e.path);
+  // A printer whose list cannot be read may list it too: its set is kept.
+  std::vector<zolp::PrinterRecord> listing = PrintersListing(e.path);
+  for (zolp::PrinterRecord& p : PrintersWithListsUnread(printer, ini)) listing.push_back(std::move(p));
   const bool shared = std::any_of(listing.begin(), listing.end(), [&](const zolp::PrinterRecord& p) {
     return zolp::FoldName(p.name) != zolp::FoldName(printer.name) && SetBytesOf(p.name, bytes).found();
   });
@@ -628,7 +702,8 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
       continue;
     }
     if (!source.file.empty()) {
-      if (!WriteModelFileAgain(e, why, bytes, source.file, error)) return ListedFilesMended::kFailed;
+      if (!WriteModelFileAgain(e, why, bytes, source.file, PrintersWithListsUnread(printer, ini), error))
+        return ListedFilesMended::kFailed;
       done.insert(folded);
       continue;
     }
@@ -637,7 +712,7 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
     // that a repair cut short between leaves the entry naming a file that
     // lacks it, which the list names again.
     bool taken = false;
-    if (!TakeSetOutOfSharedFile(printer, e, bytes, &taken, error)) return ListedFilesMended::kFailed;
+    if (!TakeSetOutOfSharedFile(printer, ini, e, bytes, &taken, error)) return ListedFilesMended::kFailed;
     IniWriteGather gather;
     WriteIniString(printer.name.c_str(), e.key.c_str(), u"", ini.c_str());
     if (!gather.CommitOwn()) {
@@ -651,6 +726,155 @@ ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::strin
         taken ? "its set was taken out of the file, every other set in it kept as it stood; " : "");
   }
   return all ? ListedFilesMended::kAll : ListedFilesMended::kNotAll;
+}
+
+namespace {
+
+// The model's settings files of the INI's folder: each a copy ("*.zsr") of a
+// file of the driver's folder of its name, whose extension tells its kind;
+// and each that another printer's list names there and is gone. Each with
+// the name (and a preset's comment) another printer's list gives it, else
+// its own name.
+std::vector<ListedFileEntry> ModelFilesOfFolder(const zolp::PrinterRecord& printer, const std::u16string& ini) {
+  std::vector<ListedFileEntry> files;
+  const std::u16string folder = ini.substr(0, ini.find_last_of(u'\\'));
+  std::vector<std::u16string> paths;
+  if (std::string host; zolp::MapPath(folder, host)) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(host, ec))
+      paths.push_back(folder + u"\\" + zolp::Utf8ToUtf16(entry.path().filename().string()));
+  }
+  std::vector<ListedFileEntry> named;
+  for (const zolp::PrinterRecord& p : zolp::ListPrinters()) {
+    std::u16string theirs;
+    bool perUser = false;
+    if (p.installing || SamePrinter(p, printer) || !UserSettingsIniPath(p, &theirs, &perUser) ||
+        zolp::FoldName(theirs) != zolp::FoldName(ini))
+      continue;
+    for (ListedFileEntry& e : ListedFileEntries(p)) named.push_back(std::move(e));
+  }
+  for (const ListedFileEntry& e : named) {
+    bool present = false;
+    if (zolp::FoldName(e.path.substr(0, e.path.find_last_of(u'\\'))) == zolp::FoldName(folder) &&
+        ReadListedFile(e.path, &present).cause.empty() && !present)
+      paths.push_back(e.path);
+  }
+  std::set<std::u16string> seen;
+  for (const std::u16string& path : paths) {
+    const std::u16string own = path.substr(path.find_last_of(u'\\') + 1);
+    const size_t dot = own.rfind(u'.');
+    if (dot == std::u16string::npos || zolp::FoldName(own.substr(dot + 1)) != zolp::FoldName(kUserCopyExtension) ||
+        !seen.insert(zolp::FoldName(path)).second)
+      continue;
+    const std::u16string base = printer.driverFolder + u"\\" + own.substr(0, dot + 1);
+    bool preset = false;
+    if (GetFileAttributesW((base + kSettingFileExtension).c_str()) != INVALID_FILE_ATTRIBUTES)
+      preset = true;
+    else if (GetFileAttributesW((base + kQualityFileExtension).c_str()) == INVALID_FILE_ATTRIBUTES)
+      continue;
+    ListedFileEntry e{preset, {}, path, own.substr(0, dot)};
+    for (const ListedFileEntry& n : named)
+      if (n.preset == preset && zolp::FoldName(n.path) == zolp::FoldName(path) && !n.name.empty()) {
+        e.name = n.name;
+        e.comment = n.comment;
+        break;
+      }
+    files.push_back(std::move(e));
+  }
+  return files;
+}
+
+}  // namespace
+
+bool MendModelFilesForUnreadList(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* error) {
+  SettingsMutexHold hold;
+  std::optional<PrinterSettings> settings;
+  std::vector<zolp::PrinterRecord> unread;
+  for (const ListedFileEntry& e : ModelFilesOfFolder(printer, ini)) {
+    bool present = false;
+    std::string bytes;
+    if (!ReadListedFile(e.path, &present, &bytes).cause.empty() || !TextFormFault(bytes).empty()) continue;
+    // Gone or left with the mark alone while no list names it: the sheet's
+    // delete leaves a file so. Else the file as a damage left it.
+    const bool listed = !PrintersListing(e.path).empty();
+    std::string why;
+    if (!present)
+      why = "is missing";
+    else if (FileSetsCannotBeTold(e.path))
+      why = bytes.empty() ? "is empty" : bytes.back() != '\n' ? "is cut short" : "is empty or damaged";
+    else if (HoldsNothingButUseMark(e.path.c_str()))
+      why = "holds nothing but the in-use mark";
+    const bool told = present && why != "holds nothing but the in-use mark";
+    if (why.empty() || (!listed && !told)) continue;
+    if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock, ini);
+    if (!settings->get()) return true;
+    const ModelSource source = ModelSourceFile(settings->get(), printer, e);
+    // What no repair can write again is left as it is: the printer's repair
+    // names it.
+    if (!source.fault.empty() || source.file.empty()) continue;
+    if (unread.empty()) {
+      unread = PrintersWithListsUnread(printer, ini);
+      unread.insert(unread.begin(), printer);
+    }
+    if (!WriteModelFileAgain(e, why, bytes, source.file, unread, error)) return false;
+  }
+  return true;
+}
+
+std::vector<std::u16string> ModelFilesWithoutSource(const zolp::PrinterRecord& printer, const std::u16string& ini) {
+  std::vector<std::u16string> files;
+  std::optional<PrinterSettings> settings;
+  for (const ListedFileEntry& e : ModelFilesOfFolder(printer, ini)) {
+    if (!settings) settings.emplace(printer, SettingsOpen::kReadOnly, ini);
+    if (!settings->get()) break;
+    if (!ModelSourceFile(settings->get(), printer, e).fault.empty()) files.push_back(zolp::FoldName(e.path));
+  }
+  return files;
+}
+
+std::vector<EntryNamedAgain> NameEntriesOfUnmendableFiles(const zolp::PrinterRecord& printer, const std::u16string& ini,
+                                                          const std::string& damaged, bool* written) {
+  *written = true;
+  std::vector<EntryNamedAgain> named;
+  std::set<std::u16string> kept;
+  for (const auto& [file, name] : ListedSettingsFilesOfText(damaged, printer.name))
+    if (!name.empty()) kept.insert(file);
+  std::vector<ListedFileEntry> entries;
+  std::vector<ListedFileEntry> models;
+  std::optional<PrinterSettings> settings;
+  SettingsMutexHold hold;
+  IniWriteGather gather;
+  for (const ListedFileEntry& e : ListedFileEntries(printer)) {
+    if (kept.count(zolp::FoldName(e.path))) continue;
+    if (models.empty()) models = ModelFilesOfFolder(printer, ini);
+    const auto model = std::find_if(models.begin(), models.end(), [&](const ListedFileEntry& m) {
+      return zolp::FoldName(m.path) == zolp::FoldName(e.path);
+    });
+    if (model == models.end()) continue;
+    if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
+    if (!settings->get()) break;
+    if (ModelSourceFile(settings->get(), printer, e).fault.empty() || e.name == model->name) continue;
+    WriteIniString(printer.name.c_str(), (e.key + u"Name").c_str(), model->name.c_str(), ini.c_str());
+    if (e.preset) WriteIniString(printer.name.c_str(), (e.key + u"Comment").c_str(), model->comment.c_str(), ini.c_str());
+    const bool own = model->name == model->path.substr(model->path.find_last_of(u'\\') + 1, model->name.size());
+    named.push_back({e.path, e.name, model->name,
+                     std::string(e.preset ? "preset" : "quality list") + " '" + zolp::Utf16ToUtf8(model->name) +
+                         "' (" + zolp::Utf16ToUtf8(e.path) + "): named " +
+                         (own ? "after its file" : "as another printer's list names its file") +
+                         ", for the driver's copy holds no set to take its name from"});
+  }
+  if (!named.empty()) *written = gather.CommitOwn() != 0;
+  return named;
+}
+
+bool TakeDamagedSetOutOfUserFile(const zolp::PrinterRecord& printer, const std::u16string& ini,
+                                 const std::u16string& file, bool* taken, std::string* error) {
+  *taken = false;
+  SettingsMutexHold hold;
+  bool present = false;
+  std::string bytes;
+  if (!ReadListedFile(file, &present, &bytes).cause.empty() || !present || !TextFormFault(bytes).empty()) return true;
+  return TakeSetOutOfSharedFile(printer, ini, {true, {}, file, {}}, bytes, taken, error);
 }
 
 }  // namespace zolphost

@@ -70,7 +70,10 @@ enum class ListedFilesMended {
 // not begun: a model's file made again beside it from what it holds, every
 // whole set kept as it stands and the section of each damaged set of a
 // printer whose list names it taken out and written again from the driver's
-// file, then put in its place; a user's preset, which nothing can restore,
+// file, with the set of each printer of the model whose list cannot be read
+// (lost, cut, unreadable) that lacks a whole one, so that its own repair
+// finds it, then put in its place; a printer whose settings cannot be
+// opened is named and passed over. A user's preset, which nothing can restore,
 // named, its section taken out of a file that holds another printer's set
 // in the same way, and its entry left without a file as the sheet leaves a
 // preset that cannot be used. A file that cannot be read or is not ANSI
@@ -79,5 +82,46 @@ enum class ListedFilesMended {
 // on a "not mended:" line with its cause and what the administrator does.
 // What it did is printed line by line.
 ListedFilesMended MendListedFiles(const zolp::PrinterRecord& printer, std::string* error);
+
+// Before the printer's lost or cut lists are installed again: each model's
+// file of its settings folder ("ini"'s) damaged so that whose sets it held
+// cannot be told (emptied, NUL bytes, cut short), or gone or left with the
+// in-use mark while another printer's list names it, written again from
+// the driver's copy with the set of this printer, of every printer whose
+// list names it and finds its set damaged, and of every printer of the
+// model whose list cannot be read, every whole set kept: each of their
+// repairs then finds its set, in whatever order they run. A file the
+// repair cannot write again is left as it is. What it wrote is printed.
+// False with *error.
+bool MendModelFilesForUnreadList(const zolp::PrinterRecord& printer, const std::u16string& ini, std::string* error);
+
+// The model's files of the printer's settings folder whose driver's copy
+// holds no set to write them again from (folded Windows paths).
+std::vector<std::u16string> ModelFilesWithoutSource(const zolp::PrinterRecord& printer, const std::u16string& ini);
+
+// The entries of the printer's lists, made again, that name such a file and
+// that `damaged` (the INI's bytes before) did not name: each takes the name
+// (a preset its comment too) another printer's list gives the file, else
+// the file's own name, in place of
+// what an installation makes of a copy it cannot read. *written false when
+// the INI could not be written.
+struct EntryNamedAgain {
+  std::u16string file;
+  std::u16string installed;  // the name the installation gave it
+  std::u16string name;       // the name it has now
+  std::string said;          // what was done, for a line of its own
+};
+std::vector<EntryNamedAgain> NameEntriesOfUnmendableFiles(const zolp::PrinterRecord& printer, const std::u16string& ini,
+                                                          const std::string& damaged, bool* written);
+
+// A user's preset file that holds the printer's set damaged, which the
+// rebuild of its lost or cut list could not list again, and the set of
+// another printer whose list names it or cannot be read: made again
+// without the printer's set (NUL bytes in it with it), every other byte
+// kept, as the repair of a listed preset takes such a set out; the others'
+// sheets then read theirs, and nothing of it is later taken for whole.
+// *taken: the file was replaced. False with *error.
+bool TakeDamagedSetOutOfUserFile(const zolp::PrinterRecord& printer, const std::u16string& ini,
+                                 const std::u16string& file, bool* taken, std::string* error);
 
 }  // namespace zolphost

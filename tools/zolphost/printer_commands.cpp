@@ -455,6 +455,24 @@ bool InstallSettingsAgain(const zolp::PrinterRecord& printer, RepairRecord& reco
   return installed;
 }
 
+// The files of `files` (folded Windows paths) that the installation
+// changed, put back as `before` holds them, each in one step. False with
+// *error.
+bool PutBackFilesWithoutSource(const std::vector<std::u16string>& files,
+                               const std::map<std::u16string, std::pair<std::u16string, std::string>>& before,
+                               std::string* error) {
+  for (const std::u16string& file : files) {
+    const auto was = before.find(file);
+    std::string host, now;
+    if (was == before.end() || !zolp::MapPath(was->second.first, host)) continue;
+    if (zolp::ReadHostText(host, now) == 0 && now == was->second.second) continue;
+    const std::string& bytes = was->second.second;
+    if (!zolp::WriteFileAtomically(host, std::span<const BYTE>(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size())))
+      return *error = "the settings file " + zolp::Utf16ToUtf8(was->second.first) + " cannot be put back", false;
+  }
+  return true;
+}
+
 // The machine's section as a user's copy holds it, as the first use copies
 // it: the listed files are the copies in the user's folder, the job-merge
 // and preview folders the user's own.
@@ -659,7 +677,13 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
     ini = record.ini;
     damaged = record.iniText;
     filesBefore = FolderBytes(ini.substr(0, ini.find_last_of(u'\\')));
+    const std::vector<std::u16string> withoutSource = ModelFilesWithoutSource(printer, ini);
     if (!InstallSettingsAgain(printer, record, &error)) return Fail("cannot repair printer '" + name + "': " + error);
+    // What the installation made of a driver's copy that holds no set is a
+    // set of defaults, no preset: the file is put back as it was, and its
+    // repair named once the copy is whole again.
+    if (!PutBackFilesWithoutSource(withoutSource, filesBefore, &error))
+      return Fail("cannot repair printer '" + name + "': " + error);
     // The record says what the installation left and what the rebuild
     // writes next, so that a repair cut short between is known again.
     bool recorded = true;
@@ -678,6 +702,19 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
   if (!again.written)
     return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                 " cannot be written");
+  std::vector<EntryNamedAgain> namedAgain;
+  if (!record.ini.empty()) {
+    bool written = true;
+    namedAgain = NameEntriesOfUnmendableFiles(printer, ini, damaged, &written);
+    if (!written)
+      return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
+                  " cannot be written");
+    // The presets listed again are told by the names they have now.
+    for (const EntryNamedAgain& entry : namedAgain)
+      for (std::string& preset : again.installed)
+        if (preset == "'" + zolp::Utf16ToUtf8(entry.installed) + "' from " + zolp::Utf16ToUtf8(entry.file))
+          preset = "'" + zolp::Utf16ToUtf8(entry.name) + "' from " + zolp::Utf16ToUtf8(entry.file);
+  }
   if (again.listWhole)
     std::printf("  kept:        its preset list, whole in the damaged section, as it was (%zu presets)\n", again.kept);
   else if (again.kept)
@@ -773,8 +810,23 @@ int RepairUserSettings(const zolp::PrinterRecord& printer, const std::vector<std
                   "installed\n",
                   zolphost::Printable(lost).c_str());
   }
-  for (const auto& [file, why] : again.notListed)
+  for (const EntryNamedAgain& entry : namedAgain)
+    std::printf("  named:       %s\n", zolphost::Printable(entry.said).c_str());
+  for (const auto& [file, why] : again.notListed) {
     std::printf("  not listed:  %s: %s\n", PrintableWide(file).c_str(), zolphost::Printable(why).c_str());
+    // A damaged set of a user's file that another printer's set shares is
+    // this printer's damage: it goes, and the others' sets stay whole.
+    if (!IsUserPresetFileName(zolp::Utf16ToUtf8(file.substr(file.find_last_of(u'\\') + 1))) ||
+        (why.rfind("its preset is cut short", 0) != 0 && why.rfind("its preset is damaged", 0) != 0))
+      continue;
+    bool taken = false;
+    if (!TakeDamagedSetOutOfUserFile(printer, ini, file, &taken, &error))
+      return Fail("cannot repair printer '" + name + "': " + error);
+    if (taken)
+      std::printf("  reset:       %s: the printer's damaged set was taken out of it, every other set in it kept as "
+                  "it stood\n",
+                  PrintableWide(file).c_str());
+  }
   // Whose preset an unreadable file holds is not known: it is left as it is,
   // and the repair is not whole.
   for (const auto& [file, why] : again.unreadable)
@@ -995,6 +1047,12 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
     if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
       return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
                   " cannot be read");
+    // The model's files a damage took with the list are written again first,
+    // with the sets of every printer whose list names them or cannot be
+    // read: the installation finds this printer's set, and the others'
+    // repairs theirs, in whatever order they run.
+    if (std::string error; !MendModelFilesForUnreadList(printer, ini, &error))
+      return Fail("cannot repair printer '" + name + "': " + error);
     record.ini = ini;
     record.presetFiles = PresetFilesNotDeleted(printer.name, ini);
     record.listAgain = listAgain;

@@ -29,7 +29,9 @@ namespace zolphost {
 
 namespace {
 
-constexpr DWORD kPresetTextChars = MAX_PATH + 1;
+// A preset's name or comment as a save writes it into its file: a comment
+// may be longer than a path.
+constexpr DWORD kPresetTextChars = kIniValueChars;
 // No list holds more entries than this; a count past it is no count.
 constexpr int kLargestList = 256;
 
@@ -213,6 +215,13 @@ void FillLostTexts(Entry& e, const std::vector<Entry>& installed, const std::u16
   }
 }
 
+// A model's file's name, folded, by which the machine's copy and a user's
+// copy of one preset are the same; empty for a user's own preset file.
+std::u16string ModelFileName(const std::u16string& path) {
+  const std::u16string name = path.substr(path.find_last_of(u'\\') + 1);
+  return name.empty() || IsUserPresetFileName(zolp::Utf16ToUtf8(name)) ? std::u16string() : zolp::FoldName(name);
+}
+
 std::string Described(const Entry& e) { return "'" + zolp::Utf16ToUtf8(e.name) + "' from " + zolp::Utf16ToUtf8(e.path); }
 
 }  // namespace
@@ -267,6 +276,10 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   // there), it stays as it is; else the entries that survived, in order.
   std::vector<Entry> list;
   std::set<std::u16string> listedFiles;
+  // The model's files the kept entries name, by their names: a list may
+  // name a model's preset by the machine's copy of its file or by the
+  // user's, and each is listed once.
+  std::set<std::u16string> listedModelFiles;
   {
     int count = -1;
     std::map<int, std::map<int, std::u16string>> entries;
@@ -293,6 +306,7 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
       if (e.path.empty() && !result.listWhole) continue;
       if (!e.path.empty()) FillLostTexts(e, installed, printer, kinds.count(1), kinds.count(2));
       listedFiles.insert(zolp::FoldName(e.path));
+      if (std::u16string model = ModelFileName(e.path); !model.empty()) listedModelFiles.insert(std::move(model));
       list.push_back(std::move(e));
     }
     result.kept = list.size();
@@ -310,7 +324,7 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
     for (const Entry& e : installed) {
       // A list that reads whole left out only what the user deleted.
       if (result.listWhole) break;
-      if (listedFiles.count(zolp::FoldName(e.path)) ||
+      if (listedFiles.count(zolp::FoldName(e.path)) || listedModelFiles.count(ModelFileName(e.path)) ||
           IsUserPresetFileName(zolp::Utf16ToUtf8(e.path.substr(e.path.find_last_of(u'\\') + 1))))
         continue;
       bool present = false;
@@ -428,6 +442,8 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
   }
   return result;
 }
+
+bool FileSetsCannotBeTold(const std::u16string& file) { return SetsCannotBeTold(file); }
 
 std::vector<std::u16string> UserPresetFiles(const std::u16string& ini) {
   return FolderFiles(FolderOf(ini), IsUserPresetFileName);

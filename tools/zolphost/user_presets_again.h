@@ -58,6 +58,12 @@ PresetsListedAgain RebuildPrinterSection(const std::u16string& printer, const st
 // model's names, each written from the driver's copy of its name.
 bool IsUserPresetFileName(const std::string& name);
 
+// Whether a settings file is damaged so that whose sets it held cannot be
+// told: no section at all (emptied, NUL bytes), its last line without an
+// end, or a set cut short. The in-use mark alone is no damage; a file that
+// cannot be read or is missing is not judged here.
+bool FileSetsCannotBeTold(const std::u16string& file);
+
 // The user's preset files ("user0000.zst" ...) beside the INI, in the order
 // of their names.
 std::vector<std::u16string> UserPresetFiles(const std::u16string& ini);

@@ -9,6 +9,7 @@
 // never touched. A connection whose section is lost, whose preset list is
 // cut or whose settings file is emptied is named and mended, its preset
 // listed again.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,6 +199,96 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
   EXPECT_EQ(list.code, 0) << "the first use made the section whole\n"
                           << list.output;
   EXPECT_EQ(ListedPresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
+}
+
+// The machine's own copy of the user settings on the terminal server, which
+// the installation writes and each user's first use copies: P1's section
+// lost, P1's preset list cut, or the file emptied. The list names it as the
+// administrator, as bob and as carol, who has no copy yet, with the repair
+// of each printer it lost. Until then carol's sheet does not run (her first
+// use would copy what is left) while bob's, who works from his own copy,
+// does. Run, the repairs mend the machine's copy and write nothing of bob's;
+// carol's first use then lists P1's model presets, and bob keeps his own at
+// his next use.
+TEST_F(TerminalServerCopies, TheMachinesOwnDamagedCopyIsNamedToEveryUserAndMended) {
+  const std::string copy = rootPath(kMachineCopy);
+  const size_t section = machine_.find("[P1]\r\n");
+  ASSERT_NE(section, std::string::npos) << machine_;
+  const size_t after = machine_.find("\r\n[", section + 1);
+  // P1's list from its fifth entry on, every other line kept.
+  std::string listCut = machine_;
+  const size_t cut = listCut.find("PresetList4=", section);
+  ASSERT_TRUE(after == std::string::npos || cut < after) << machine_;
+  while (listCut.compare(cut, 10, "PresetList") == 0) listCut.erase(cut, listCut.find("\r\n", cut) + 2 - cut);
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> printers;  // those the list names
+    bool usesTried;                     // carol's sheet and bob's before the repair
+  } cases[] = {
+      {"P1's section lost",
+       machine_.substr(0, section) + (after == std::string::npos ? "" : machine_.substr(after + 2)),
+       {"P1"},
+       true},
+      {"P1's list cut", listCut, {"P1"}, false},
+      {"emptied", "", {"P1", "P2"}, false},
+  };
+  const std::string carolsCopy = rootPath("c/Users/carol/AppData/LocalLow/_zolp/KQ5CE170.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
+    std::string told;
+    for (const char* user : {"admin", "bob", "carol"}) {
+      SetUser(user);
+      HostRun list = Run({"printer", "list"});
+      EXPECT_EQ(list.code, 1) << user << "\n"
+                              << list.output;
+      for (const std::string& printer : {std::string("P1"), std::string("P2")}) {
+        const bool named = std::count(c.printers.begin(), c.printers.end(), printer) != 0;
+        EXPECT_EQ(ListedLinesOf(list.output, printer).find("  damaged:     the user settings C:\\_zolp\\KQ5CE170.ini ") !=
+                      std::string::npos,
+                  named)
+            << user << "\n"
+            << list.output;
+      }
+      told = list.output;
+    }
+    EXPECT_EQ(ReadTextOf(copy), c.text) << "the list writes nothing";
+    if (c.usesTried) {
+      // Carol's first use would copy what is left; bob works from his own.
+      HostRun refused = Sheet("P1", "ok\n");
+      EXPECT_EQ(refused.code, 1) << refused.output;
+      EXPECT_NE(refused.output.find("has damaged user settings: the user settings C:\\_zolp\\KQ5CE170.ini"),
+                std::string::npos)
+          << refused.output;
+      EXPECT_FALSE(std::filesystem::exists(carolsCopy));
+      SetUser("bob");
+      HostRun bobs = Sheet("P1", "ok\n");
+      EXPECT_EQ(bobs.code, 0) << bobs.output;
+    }
+    SetUser("admin");
+    for (const std::string& printer : c.printers) {
+      HostRun repaired = RunNamedRepair(root(), told, printer);
+      EXPECT_EQ(repaired.code, 0) << repaired.output;
+    }
+    for (const char* user : {"admin", "bob"}) {
+      SetUser(user);
+      HostRun list = Run({"printer", "list"});
+      EXPECT_EQ(list.code, 0) << user << "\n"
+                              << list.output;
+    }
+    EXPECT_EQ(ReadTextOf(rootPath(kBobsCopy)), bobs_);
+    SetUser("carol");
+    HostRun firstUse = Sheet("P1", "ok\n");
+    EXPECT_EQ(firstUse.code, 0) << firstUse.output;
+    EXPECT_EQ(ListedPresetNames(ReadTextOf(carolsCopy), "P1"), kModelPresetNames);
+    std::filesystem::remove_all(rootPath("c/Users/carol"));
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << machine_;
+  }
+  SetUser("bob");
+  HostRun bobsUse = Sheet("P1", "ok\n");
+  EXPECT_EQ(bobsUse.code, 0) << bobsUse.output;
+  EXPECT_EQ(ListedPresetNames(ReadTextOf(rootPath(kBobsCopy)), "P1"), ModelPresetsAnd("BobP1"));
 }
 
 // A connection whose preset ConnA is saved on its sheet, its settings in the

@@ -982,21 +982,29 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
 
   const std::string devmodeDamage = zolp::StoredDevmodeDamage(printer.name);
   const std::vector<std::string> userDamage = UserSettingsIniDamage(printer);
+  // On a terminal server the machine's copy, which a new user's first use
+  // copies, is installed again as a local printer's INI is.
+  const std::vector<std::string> machineDamage = MachineCopyDamage(printer);
   // A repair whose record is not applied may have been cut short after its
   // installation wrote the section anew: the section may read whole and
   // lack the user's presets, which are listed again from their files.
   const bool listAgain = !unusable.empty() && iniKnown && !perUser;
+  // The INI whose section the installation writes again; empty: none.
+  std::u16string installedIni;
+  if ((!userDamage.empty() || listAgain) && iniKnown && !perUser) installedIni = ini;
+  else if (!machineDamage.empty() && !MachineSettingsIniPath(printer, &installedIni))
+    return Fail("cannot repair printer '" + name + "': the path of the machine's user settings cannot be built");
   // What the steps below change is recorded before the first of them.
   bool toRecord = resumed;
   if (!resumed) record.data = zolp::ListPrinterData(printer.name, nullptr);
   if (!devmodeDamage.empty() && !record.devmode) record.devmode = toRecord = true;
-  if ((!userDamage.empty() || listAgain) && iniKnown && !perUser && record.ini.empty()) {
+  if (!installedIni.empty() && record.ini.empty()) {
     std::string iniHost;
-    if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
-      return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
+    if (!zolp::MapPath(installedIni, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
+      return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(installedIni) +
                   " cannot be read");
-    record.ini = ini;
-    record.presetFiles = PresetFilesNotDeleted(printer.name, ini);
+    record.ini = installedIni;
+    record.presetFiles = PresetFilesNotDeleted(printer.name, installedIni);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
     record.earlierQualityNames = std::move(earlierQualityNames);
@@ -1024,8 +1032,18 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
       return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
   }
   bool userNotAll = false;
-  if (userSettings)
-    if (const int failed = RepairUserSettings(printer, userDamage, record, &userNotAll); failed) return failed;
+  if (userSettings) {
+    // The machine's copy first: a user's copy made again starts from it.
+    const bool machineFirst = perUser && !record.ini.empty();
+    if (const int failed = RepairUserSettings(printer, machineFirst ? machineDamage : userDamage, record, &userNotAll);
+        failed)
+      return failed;
+    bool copyNotAll = false;
+    RepairRecord ownCopy;
+    if (machineFirst && !userDamage.empty())
+      if (const int failed = RepairUserSettings(printer, userDamage, ownCopy, &copyNotAll); failed) return failed;
+    userNotAll = userNotAll || copyNotAll;
+  }
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
   // The settings files the lists name, damaged, once the lists are whole:

@@ -1,10 +1,13 @@
 // zolphost run as a separate program by the tests.
 #include "host_run.h"
+#include "windows.h"
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "test_root.h"
@@ -90,6 +93,40 @@ std::string ReadTextOf(const std::string& path) {
   std::stringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
   return text.str();
+}
+
+FileKeeping KeepingOf(const std::string& hostPath, const std::u16string& windowsPath) {
+  FileKeeping keeping;
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) == 0) keeping.mode = st.st_mode & 07777;
+  DWORD needed = 0;
+  GetFileSecurityW(windowsPath.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  std::vector<unsigned char> descriptor(needed);
+  SECURITY_DESCRIPTOR_RELATIVE head{};
+  if (needed < sizeof head ||
+      !GetFileSecurityW(windowsPath.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
+    return keeping;
+  std::memcpy(&head, descriptor.data(), sizeof head);
+  if ((head.Control & SE_DACL_PRESENT) && head.Dacl)
+    keeping.dacl.assign(descriptor.begin() + head.Dacl, descriptor.end());
+  return keeping;
+}
+
+FileKeeping MakeOwnerOnlyWithOwnSecurity(const std::string& hostPath, const std::u16string& windowsPath) {
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  alignas(DWORD) BYTE acl[64] = {};
+  SECURITY_DESCRIPTOR descriptor;
+  if (AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+    InitializeAcl(reinterpret_cast<PACL>(acl), sizeof acl, ACL_REVISION);
+    AddAccessAllowedAce(reinterpret_cast<PACL>(acl), ACL_REVISION, GENERIC_ALL, everyone);
+    FreeSid(everyone);
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(acl), FALSE);
+    SetFileSecurityW(windowsPath.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+  }
+  chmod(hostPath.c_str(), 0600);
+  return KeepingOf(hostPath, windowsPath);
 }
 
 std::string ListedLinesOf(const std::string& listing, const std::string& printer) {

@@ -50,6 +50,20 @@ std::string WithoutFileModeOverride();
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);
 
+// What a repair keeps of a settings file it writes again: the file's mode
+// and the security record kept for it (its DACL as GetFileSecurityW gives
+// it, empty for none).
+struct FileKeeping {
+  unsigned mode = 0;
+  std::vector<unsigned char> dacl;
+  bool operator==(const FileKeeping&) const = default;
+};
+FileKeeping KeepingOf(const std::string& hostPath, const std::u16string& windowsPath);
+// The file made owner-only (0600) and given a security record of its own, a
+// DACL that lets everyone in, as an administrator may set them; its keeping
+// then, which is no file's by default.
+FileKeeping MakeOwnerOnlyWithOwnSecurity(const std::string& hostPath, const std::u16string& windowsPath);
+
 // The lines `printer list` gives of one printer: its name and the indented
 // lines under it; "(not listed)" where the listing has no such printer.
 std::string ListedLinesOf(const std::string& listing, const std::string& printer);

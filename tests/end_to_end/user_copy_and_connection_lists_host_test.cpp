@@ -17,6 +17,7 @@
 #include "companions.h"
 #include "host_run.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
 // or cut in half (inside the stamps, before either printer's section): the
 // list names the repair of P1 and of P2 and writes nothing; P1's repair
 // mends both printers' parts, P2's then finds P2 whole, and every preset of
-// bob's is listed where he saved it and picks and prints. Alice's copy is
+// bob's is listed where he saved it and picks and prints; the copy made again
+// keeps the mode and security record of the one it replaced. Alice's copy is
 // never touched, and a connection she makes after her copy was made is not
 // named: her first use of it makes its section.
 TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnreadableOneIsKept) {
@@ -162,6 +164,8 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
     const char* name;
     std::string text;
   } cases[] = {{"emptied", ""}, {"cut in half", bobs_.substr(0, bobs_.size() / 2)}};
+  // The copy made again takes the place of one only bob may read.
+  const FileKeeping kept = MakeOwnerOnlyWithOwnSecurity(copy, zolp::Utf8ToUtf16(kBobsCopyShown));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
@@ -184,6 +188,7 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
     EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
     const std::string mended = ReadTextOf(copy);
+    EXPECT_TRUE(KeepingOf(copy, zolp::Utf8ToUtf16(kBobsCopyShown)) == kept) << "mode " << std::oct << KeepingOf(copy, zolp::Utf8ToUtf16(kBobsCopyShown)).mode;
     EXPECT_EQ(ListedPresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
     EXPECT_EQ(ListedPresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
     ExpectOtherCopiesKept();

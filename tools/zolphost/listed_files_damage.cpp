@@ -22,6 +22,7 @@
 #include "driver_files.h"
 #include "files/host_files.h"
 #include "files/path_map.h"
+#include "ini/profile_rewrite.h"
 #include "installed_description.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
@@ -338,8 +339,7 @@ bool ReplaceFileWith(const std::u16string& path, const std::string& content, Mor
   if (!ReadListedFile(made, &present, &bytes).cause.empty() || !present)
     return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be read back");
   if (const std::string fault = whole(made, bytes); !fault.empty()) return failed(fault);
-  if (!MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return failed("the new file cannot take the place of " + zolp::Utf16ToUtf8(path));
+  if (!PutInPlaceOf(made, path)) return failed("the new file cannot take the place of " + zolp::Utf16ToUtf8(path));
   return true;
 }
 
@@ -442,6 +442,13 @@ bool TakeOutZeroBytes(const ListedFileEntry& e, const std::string& bytes, const 
 }
 
 }  // namespace
+
+bool PutInPlaceOf(const std::u16string& made, const std::u16string& path) {
+  std::string madeHost, host;
+  return zolp::MapPath(made, madeHost) && zolp::MapPath(path, host) &&
+         zolp::TakeModeAndSecurityOf(host, madeHost) == 0 &&
+         MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
 
 ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes) {
   *present = false;

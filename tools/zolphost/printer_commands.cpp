@@ -570,7 +570,7 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
     other.again = RebuildPrinterSection(other.printer.name, made, *damaged, other.held);
     if (!other.again.written) return unmade(unwritten);
   }
-  if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
+  if (!PutInPlaceOf(made, ini))
     return unmade("the new copy cannot take the place of " + zolp::Utf16ToUtf8(ini));
   std::printf(
       "  copied:      the machine's user settings, as at the user's first use, beside the damaged copy; what the "

@@ -48,9 +48,17 @@ HostRun RunNamedRepair(const std::string& root, const std::string& told, const s
   const size_t at = told.find(lead + (printer.empty() ? "" : "printer add '" + printer + "'"));
   if (at == std::string::npos) return {-1, "no command named\n" + told};
   const size_t from = at + lead.size();
-  const size_t end = std::min(told.find(" (", from), told.find('\n', from));
+  const size_t lineEnd = told.find('\n', from);
+  // A line of printer list (indented under its printer) ends with its
+  // command, any note before it; another command's message may say after
+  // it, in parentheses, what the repair does.
+  const size_t lineStart = at == 0 ? 0 : told.rfind('\n', at - 1) + 1;
+  const bool listed = told.compare(lineStart, 2, "  ") == 0;
+  const std::string named = told.substr(from, (listed ? lineEnd : std::min(told.find(" (", from), lineEnd)) - from);
+  if (listed && !named.ends_with(" --replace"))
+    return {-1, "the line goes on after its command: " + told.substr(lineStart, lineEnd - lineStart) + "\n" + told};
   const std::string command = "ZOLP_WINROOT=" + Quote(root) + " " + env + " " + Quote(BinaryPath("bin/zolphost")) +
-                              " " + told.substr(from, end - from) + " 2>&1";
+                              " " + named + " 2>&1";
   HostRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;

@@ -21,7 +21,8 @@ HostRun Host(const std::vector<std::string>& args, const std::string& env = "", 
 // Runs the command a zolphost output names after "repair it with: zolphost ",
 // as a person would type it: the first one named, or where `printer` is given,
 // the `printer add` for it; `env`: assignments put before it, beside the
-// machine root's.
+// machine root's. A line of `printer list` ends with its command: one that
+// goes on after it is a failure (-1) of its own.
 HostRun RunNamedRepair(const std::string& root, const std::string& told, const std::string& printer = "",
                        const std::string& env = "");
 

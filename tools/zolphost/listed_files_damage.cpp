@@ -213,8 +213,10 @@ std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& pri
   const std::filesystem::path package = std::filesystem::path(source).parent_path();
   const std::string packaged = (package / name).string();
   if (std::string bytes; zolp::ReadHostText(packaged, bytes) == 0 && HoldsImportableSet(ctx, bytes))
-    return "copy it again from the driver package the printer was installed from: cp " + ShellWord(packaged) + " " +
-           ShellWord(target) + then;
+    // The command ends the line, to be taken whole from it.
+    return "copy it again from the driver package the printer was installed from (printer list then names the "
+           "repair): cp " +
+           ShellWord(packaged) + " " + ShellWord(target);
   return "the driver package the printer was installed from (" + package.string() + ") holds none whole either: copy " +
          name + " of a whole driver package of the model to " + ShellWord(target) + then;
 }

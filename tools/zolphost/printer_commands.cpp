@@ -1376,14 +1376,15 @@ int PrinterList(const Args& args) {
       else if (!damage.mendable)
         std::printf("  unmendable:  %s\n", zolphost::Printable(damage.why).c_str());
       else
-        std::printf("  damaged:     %s; repair it with: %s%s\n", zolphost::Printable(damage.why).c_str(),
-                    zolphost::Printable(RepairCommand(p, {})).c_str(),
+        // Any note goes before the command, which ends the line.
+        std::printf("  damaged:     %s%s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
                     damage.stopped.empty()
                         ? ""
-                        : zolphost::Printable(" (until it has run, the sheets of " + Join(damage.stopped) +
-                                              " cannot read their sets in the file: the NUL bytes in this set stop "
+                        : zolphost::Printable("; until the repair has run, the sheets of " + Join(damage.stopped) +
+                                              " cannot read their sets in the file (the NUL bytes in this set stop "
                                               "their reading)")
-                              .c_str());
+                              .c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

@@ -2,7 +2,8 @@
 // bytes as a crash or a full disk leaves it, on a machine of two printers of
 // one model: `printer list` names it and fails, with the command that mends it;
 // that command writes a model's file again with the set of each printer
-// whose list names it, and leaves a user's preset, which nothing can
+// whose list names it (keeping the file's mode and security record), and
+// leaves a user's preset, which nothing can
 // restore, listed without its file; then the list passes. The repair killed
 // after each of its writes leaves the file whole or named.
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 #include "host_run.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -91,6 +93,10 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
     SCOPED_TRACE(c.name);
     const std::string file = rootPath(std::string("c/_zolp/") + c.file);
     const std::string whole = ReadTextOf(file), ini = ReadTextOf(rootPath(kMachineSettingsIni));
+    const bool fromModel = !c.emptied[0];
+    // A file written again keeps the mode and security record it had.
+    const std::u16string shown = u"C:\\_zolp\\" + zolp::Utf8ToUtf16(c.file);
+    const FileKeeping kept = fromModel ? MakeOwnerOnlyWithOwnSecurity(file, shown) : FileKeeping{};
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.left;
     HostRun list = Run({"printer", "list"});
     EXPECT_EQ(list.code, 1) << list.output;
@@ -109,8 +115,8 @@ TEST_F(EmptiedSettingsFile, TheListNamesItAndTheCommandNamedMendsIt) {
     // the user settings only that entry of the first printer's list changed,
     // to name no file.
     const std::string now = ReadTextOf(file);
-    const bool fromModel = !c.emptied[0];
     if (fromModel) {
+      EXPECT_TRUE(KeepingOf(file, shown) == kept) << "mode " << std::oct << KeepingOf(file, shown).mode;
       for (const std::string printer : kModelsPrinters) EXPECT_EQ(IniSectionText(now, printer), IniSectionText(whole, printer)) << printer;
     } else {
       EXPECT_EQ(now, c.left);

@@ -1,10 +1,13 @@
 // zolphost run as a separate program by the tests.
 #include "host_run.h"
+#include "windows.h"
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "test_root.h"
@@ -45,9 +48,17 @@ HostRun RunNamedRepair(const std::string& root, const std::string& told, const s
   const size_t at = told.find(lead + (printer.empty() ? "" : "printer add '" + printer + "'"));
   if (at == std::string::npos) return {-1, "no command named\n" + told};
   const size_t from = at + lead.size();
-  const size_t end = std::min(told.find(" (", from), told.find('\n', from));
+  const size_t lineEnd = told.find('\n', from);
+  // A line of printer list (indented under its printer) ends with its
+  // command, any note before it; another command's message may say after
+  // it, in parentheses, what the repair does.
+  const size_t lineStart = at == 0 ? 0 : told.rfind('\n', at - 1) + 1;
+  const bool listed = told.compare(lineStart, 2, "  ") == 0;
+  const std::string named = told.substr(from, (listed ? lineEnd : std::min(told.find(" (", from), lineEnd)) - from);
+  if (listed && !named.ends_with(" --replace"))
+    return {-1, "the line goes on after its command: " + told.substr(lineStart, lineEnd - lineStart) + "\n" + told};
   const std::string command = "ZOLP_WINROOT=" + Quote(root) + " " + env + " " + Quote(BinaryPath("bin/zolphost")) +
-                              " " + told.substr(from, end - from) + " 2>&1";
+                              " " + named + " 2>&1";
   HostRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -90,6 +101,40 @@ std::string ReadTextOf(const std::string& path) {
   std::stringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
   return text.str();
+}
+
+FileKeeping KeepingOf(const std::string& hostPath, const std::u16string& windowsPath) {
+  FileKeeping keeping;
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) == 0) keeping.mode = st.st_mode & 07777;
+  DWORD needed = 0;
+  GetFileSecurityW(windowsPath.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  std::vector<unsigned char> descriptor(needed);
+  SECURITY_DESCRIPTOR_RELATIVE head{};
+  if (needed < sizeof head ||
+      !GetFileSecurityW(windowsPath.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
+    return keeping;
+  std::memcpy(&head, descriptor.data(), sizeof head);
+  if ((head.Control & SE_DACL_PRESENT) && head.Dacl)
+    keeping.dacl.assign(descriptor.begin() + head.Dacl, descriptor.end());
+  return keeping;
+}
+
+FileKeeping MakeOwnerOnlyWithOwnSecurity(const std::string& hostPath, const std::u16string& windowsPath) {
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  alignas(DWORD) BYTE acl[64] = {};
+  SECURITY_DESCRIPTOR descriptor;
+  if (AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+    InitializeAcl(reinterpret_cast<PACL>(acl), sizeof acl, ACL_REVISION);
+    AddAccessAllowedAce(reinterpret_cast<PACL>(acl), ACL_REVISION, GENERIC_ALL, everyone);
+    FreeSid(everyone);
+    InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&descriptor, TRUE, reinterpret_cast<PACL>(acl), FALSE);
+    SetFileSecurityW(windowsPath.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+  }
+  chmod(hostPath.c_str(), 0600);
+  return KeepingOf(hostPath, windowsPath);
 }
 
 std::string ListedLinesOf(const std::string& listing, const std::string& printer) {

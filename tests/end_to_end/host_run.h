@@ -21,7 +21,8 @@ HostRun Host(const std::vector<std::string>& args, const std::string& env = "", 
 // Runs the command a zolphost output names after "repair it with: zolphost ",
 // as a person would type it: the first one named, or where `printer` is given,
 // the `printer add` for it; `env`: assignments put before it, beside the
-// machine root's.
+// machine root's. A line of `printer list` ends with its command: one that
+// goes on after it is a failure (-1) of its own.
 HostRun RunNamedRepair(const std::string& root, const std::string& told, const std::string& printer = "",
                        const std::string& env = "");
 
@@ -49,6 +50,20 @@ std::string WithoutFileModeOverride();
 
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);
+
+// What a repair keeps of a settings file it writes again: the file's mode
+// and the security record kept for it (its DACL as GetFileSecurityW gives
+// it, empty for none).
+struct FileKeeping {
+  unsigned mode = 0;
+  std::vector<unsigned char> dacl;
+  bool operator==(const FileKeeping&) const = default;
+};
+FileKeeping KeepingOf(const std::string& hostPath, const std::u16string& windowsPath);
+// The file made owner-only (0600) and given a security record of its own, a
+// DACL that lets everyone in, as an administrator may set them; its keeping
+// then, which is no file's by default.
+FileKeeping MakeOwnerOnlyWithOwnSecurity(const std::string& hostPath, const std::u16string& windowsPath);
 
 // The lines `printer list` gives of one printer: its name and the indented
 // lines under it; "(not listed)" where the listing has no such printer.

@@ -94,7 +94,7 @@ std::string NulInSet(const std::string& whole, SetPlace place) {
 // The printers named on a `printer list` line as those whose sheets cannot
 // read their sets until its repair has run, sorted.
 std::vector<std::string> StoppedOn(const std::string& line) {
-  const std::string lead = "(until it has run, the sheets of ", tail = " cannot read their sets in the file";
+  const std::string lead = "; until the repair has run, the sheets of ", tail = " cannot read their sets in the file";
   std::vector<std::string> names;
   const size_t at = line.find(lead);
   if (at == std::string::npos) return names;
@@ -344,10 +344,10 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
           EXPECT_EQ(lines.find(file), std::string::npos) << lines;
         } else {
           const std::string why = damage.nulSet != kNoSetPlace ? f.nulWhy : damage.emptied ? f.emptiedWhy : s.cutWhy;
-          const std::string line =
-              LineWith(lines, "  damaged:     " + named + " " + why + "; repair it with: zolphost printer add '" +
-                                  s.printer + "'");
-          EXPECT_FALSE(line.empty()) << lines;
+          // Any note stands before the repair, which ends the line.
+          const std::string line = LineWith(lines, "  damaged:     " + named + " " + why);
+          EXPECT_NE(line.find("; repair it with: zolphost printer add '" + std::string(s.printer) + "'"), std::string::npos)
+              << lines;
           // The sets after its NUL bytes, whole, are named on its line, and
           // only there: their sheets read the file no further.
           const std::vector<std::string> order = SetsInOrder(left[i]);
@@ -662,13 +662,14 @@ TEST_F(ThreeListingPrinters, NulBytesBesideWholeSetsAreNamedOnTheSetsTheyStopAnd
           EXPECT_EQ(lines.find(file), std::string::npos) << lines;
           continue;
         }
+        // The sets it stops are named before the repair, which ends the line.
         const std::string line = LineWith(
             lines, "  damaged:     the settings file " + file + " of its " + s.entry +
                        (placement.glued ? " holds the printer's set whole, but NUL bytes before it, in no printer's "
-                                          "set, end its sheet's reading of the file"
-                                        : " holds NUL bytes in the printer's set, after its settings") +
-                       "; repair it with: zolphost printer add '" + s.printer + "'");
-        EXPECT_FALSE(line.empty()) << lines;
+                                          "set, end its sheet's reading of the file; "
+                                        : " holds NUL bytes in the printer's set, after its settings; "));
+        EXPECT_NE(line.find("; repair it with: zolphost printer add '" + std::string(s.printer) + "'"), std::string::npos)
+            << lines;
         std::vector<std::string> stopped;
         if (!placement.glued) stopped.assign(sets.begin() + 1, sets.end());
         std::sort(stopped.begin(), stopped.end());

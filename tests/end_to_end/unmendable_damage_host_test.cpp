@@ -75,24 +75,24 @@ const Unmendable kUnmendable[] = {
     {"a quality emptied with its driver's copy", kDriverCopyEmptied, "KQ5CQ01.zsr", "KQ5CQ01.zsq",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CQ01.zsr of its quality list 'Office Documents' is empty or "
      "damaged, and the driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is empty or damaged too; "
-     "copy it again from the driver package the printer was installed from: cp '{package}/KQ5CQ01.zsq' "
-     "'{root}/{drivers}KQ5CQ01.zsq'; printer list then names the repair\n",
+     "copy it again from the driver package the printer was installed from (printer list then names the repair): cp "
+     "'{package}/KQ5CQ01.zsq' '{root}/{drivers}KQ5CQ01.zsq'\n",
      "  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty or damaged, and the "
      "driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is empty or damaged too: nothing of it, "
      "nor any entry that names it, was changed; copy it again"},
     {"a model's preset emptied with its driver's copy", kDriverCopyEmptied, "KQ5CP02.zsr", "KQ5CP02.zsd",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty or damaged, and the "
      "driver's copy {shown}KQ5CP02.zsd that the repair writes it again from is empty or damaged too; copy it again "
-     "from the driver package the printer was installed from: cp '{package}/KQ5CP02.zsd' '{root}/{drivers}KQ5CP02.zsd'; "
-     "printer list then names the repair\n",
+     "from the driver package the printer was installed from (printer list then names the repair): cp "
+     "'{package}/KQ5CP02.zsd' '{root}/{drivers}KQ5CP02.zsd'\n",
      "  not mended:  preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged, and the driver's copy "
      "{shown}KQ5CP02.zsd that the repair writes it again from is empty or damaged too: nothing of it, nor any entry "
      "that names it, was changed; copy it again"},
     {"a model's preset emptied, its driver's copy removed", kDriverCopyRemoved, "KQ5CP02.zsr", "KQ5CP02.zsd",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty or damaged, and the "
      "driver's copy {shown}KQ5CP02.zsd that the repair writes it again from is missing; copy it again from the driver "
-     "package the printer was installed from: cp '{package}/KQ5CP02.zsd' '{root}/{drivers}KQ5CP02.zsd'; printer list "
-     "then names the repair\n",
+     "package the printer was installed from (printer list then names the repair): cp '{package}/KQ5CP02.zsd' "
+     "'{root}/{drivers}KQ5CP02.zsd'\n",
      "  not mended:  preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged, and the driver's copy "
      "{shown}KQ5CP02.zsd that the repair writes it again from is missing: nothing of it, nor any entry that names it, "
      "was changed; copy it again"},
@@ -276,7 +276,8 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
           ADD_FAILURE() << "no copy named";
           continue;
         }
-        const std::string copy = list.output.substr(at, list.output.find(';', at) - at);
+        // The command is the line's end.
+        const std::string copy = list.output.substr(at, list.output.find('\n', at) - at);
         EXPECT_EQ(std::system(copy.c_str()), 0) << copy;
         break;
       }

@@ -1,7 +1,9 @@
 // The preset lists of a terminal-server user's own copy of the user settings
 // and of a printer connection, damaged as a machine leaves them, judged and
 // mended as a local printer's are. On a terminal server of two printers (P1,
-// P2) and two users (bob, alice): bob's copy without read permission is
+// P2) and two users (bob, alice): the machine's own copy that lost a
+// printer's section or list is named to every user and mended before a new
+// user (carol) copies it; bob's copy without read permission is
 // named with what to do and never replaced; emptied or cut in half, each
 // printer's repair is named, the first run mends every printer's part of the
 // copy from what it still holds (bob's presets listed again from the file
@@ -18,6 +20,7 @@
 #include "companions.h"
 #include "host_run.h"
 #include "test_root.h"
+#include "text/utf.h"
 
 namespace {
 
@@ -110,20 +113,115 @@ class TerminalServerCopies : public UserCopyAndConnectionLists {
     EXPECT_EQ(ReadTextOf(rootPath(kAlicesCopy)), alices_);
     EXPECT_EQ(ReadTextOf(rootPath(kMachineCopy)), machine_);
   }
+  // The machine's own copy of the user settings, which the installation
+  // writes and each user's first use copies: P1's section lost, P1's preset
+  // list cut, or the file emptied. The list names it as the administrator
+  // and as bob (and as carol, who has no copy yet), with the repair of each
+  // printer it lost. Until then carol's sheet does not run (her first use
+  // would copy what is left) while bob's, who works from his own copy, does.
+  // Run, the repairs mend the machine's copy and write nothing of bob's;
+  // carol's first use then lists P1's model presets, and bob keeps his own
+  // at his next use. The machine's copy is put back as it was.
+  void MachinesDamagedCopyIsNamedToEveryUserAndMended() {
+    const std::string copy = rootPath(kMachineCopy);
+    const size_t section = machine_.find("[P1]\r\n");
+    ASSERT_NE(section, std::string::npos) << machine_;
+    const size_t after = machine_.find("\r\n[", section + 1);
+    // P1's list from its fifth entry on, every other line kept.
+    std::string listCut = machine_;
+    const size_t cut = listCut.find("PresetList4=", section);
+    ASSERT_TRUE(after == std::string::npos || cut < after) << machine_;
+    while (listCut.compare(cut, 10, "PresetList") == 0) listCut.erase(cut, listCut.find("\r\n", cut) + 2 - cut);
+    const struct {
+      const char* name;
+      std::string text;
+      std::vector<std::string> printers;  // those the list names
+      bool usesTried;                     // carol's sheet and bob's before the repair
+    } cases[] = {
+        {"P1's section lost",
+         machine_.substr(0, section) + (after == std::string::npos ? "" : machine_.substr(after + 2)),
+         {"P1"},
+         true},
+        {"P1's list cut", listCut, {"P1"}, false},
+        {"emptied", "", {"P1", "P2"}, false},
+    };
+    const std::string carolsCopy = rootPath("c/Users/carol/AppData/LocalLow/_zolp/KQ5CE170.ini");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
+      std::string told;
+      // Carol, who has no copy yet, as the first case's third.
+      for (const char* user : {"admin", "bob", "carol"}) {
+        if (user == std::string("carol") && !c.usesTried) continue;
+        SetUser(user);
+        HostRun list = Run({"printer", "list"});
+        EXPECT_EQ(list.code, 1) << user << "\n"
+                                << list.output;
+        for (const std::string& printer : {std::string("P1"), std::string("P2")}) {
+          const bool named = std::count(c.printers.begin(), c.printers.end(), printer) != 0;
+          EXPECT_EQ(ListedLinesOf(list.output, printer).find("  damaged:     the user settings C:\\_zolp\\KQ5CE170.ini ") !=
+                        std::string::npos,
+                    named)
+              << user << "\n"
+              << list.output;
+        }
+        told = list.output;
+      }
+      EXPECT_EQ(ReadTextOf(copy), c.text) << "the list writes nothing";
+      if (c.usesTried) {
+        // Carol's first use would copy what is left; bob works from his own.
+        HostRun refused = Sheet("P1", "ok\n");
+        EXPECT_EQ(refused.code, 1) << refused.output;
+        EXPECT_NE(refused.output.find("has damaged user settings: the user settings C:\\_zolp\\KQ5CE170.ini"),
+                  std::string::npos)
+            << refused.output;
+        EXPECT_FALSE(std::filesystem::exists(carolsCopy));
+        SetUser("bob");
+        HostRun bobs = Sheet("P1", "ok\n");
+        EXPECT_EQ(bobs.code, 0) << bobs.output;
+      }
+      SetUser("admin");
+      for (const std::string& printer : c.printers) {
+        HostRun repaired = RunNamedRepair(root(), told, printer);
+        EXPECT_EQ(repaired.code, 0) << repaired.output;
+      }
+      SetUser("bob");
+      HostRun mended = Run({"printer", "list"});
+      EXPECT_EQ(mended.code, 0) << mended.output;
+      EXPECT_EQ(ReadTextOf(rootPath(kBobsCopy)), bobs_);
+      SetUser("carol");
+      HostRun firstUse = Sheet("P1", "ok\n");
+      EXPECT_EQ(firstUse.code, 0) << firstUse.output;
+      EXPECT_EQ(ListedPresetNames(ReadTextOf(carolsCopy), "P1"), kModelPresetNames);
+      std::filesystem::remove_all(rootPath("c/Users/carol"));
+      std::ofstream(copy, std::ios::binary | std::ios::trunc) << machine_;
+    }
+    SetUser("bob");
+    HostRun bobsUse = Sheet("P1", "ok\n");
+    EXPECT_EQ(bobsUse.code, 0) << bobsUse.output;
+    EXPECT_EQ(ListedPresetNames(ReadTextOf(rootPath(kBobsCopy)), "P1"), ModelPresetsAnd("BobP1"));
+    bobs_ = ReadTextOf(rootPath(kBobsCopy));
+  }
   std::string bobs_, alices_, machine_;
 };
 
-// Everything on one installed root. Bob's copy without read permission,
-// everything run as a user runs it: the list names it on its own line with
-// what to do and no command; a sheet, a job and a repair leave it as it is,
-// and the sheet and the job say why they do not run. Then bob's copy emptied
+// Everything on one installed root. First the machine's own copy damaged
+// (MachinesDamagedCopyIsNamedToEveryUserAndMended). Then bob's copy without
+// read permission, everything run as a user runs it: the list names it on its
+// own line with what to do and no command; a sheet, a job and a repair leave
+// it as it is, and the sheet and the job say why they do not run. Then bob's copy emptied
 // or cut in half (inside the stamps, before either printer's section): the
 // list names the repair of P1 and of P2 and writes nothing; P1's repair
 // mends both printers' parts, P2's then finds P2 whole, and every preset of
-// bob's is listed where he saved it and picks and prints. Alice's copy is
+// bob's is listed where he saved it and picks and prints; the copy made again
+// keeps the mode and security record of the one it replaced. Alice's copy is
 // never touched, and a connection she makes after her copy was made is not
 // named: her first use of it makes its section.
 TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnreadableOneIsKept) {
+  {
+    SCOPED_TRACE("the machine's own copy");
+    MachinesDamagedCopyIsNamedToEveryUserAndMended();
+  }
   const std::string copy = rootPath(kBobsCopy);
   {
     SCOPED_TRACE("without read permission");
@@ -163,6 +261,8 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
     const char* name;
     std::string text;
   } cases[] = {{"emptied", ""}, {"cut in half", bobs_.substr(0, bobs_.size() / 2)}};
+  // The copy made again takes the place of one only bob may read.
+  const FileKeeping kept = MakeOwnerOnlyWithOwnSecurity(copy, zolp::Utf8ToUtf16(kBobsCopyShown));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << c.text;
@@ -185,6 +285,7 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
     EXPECT_NE(second.output.find("printer P2 is whole: nothing needs repair"), std::string::npos) << second.output;
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
     const std::string mended = ReadTextOf(copy);
+    EXPECT_TRUE(KeepingOf(copy, zolp::Utf8ToUtf16(kBobsCopyShown)) == kept) << "mode " << std::oct << KeepingOf(copy, zolp::Utf8ToUtf16(kBobsCopyShown)).mode;
     EXPECT_EQ(ListedPresetNames(mended, "P1"), ModelPresetsAnd("BobP1"));
     EXPECT_EQ(ListedPresetNames(mended, "P2"), ModelPresetsAnd("BobP2"));
     ExpectOtherCopiesKept();

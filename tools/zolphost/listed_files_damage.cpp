@@ -23,6 +23,7 @@
 #include "driver_files.h"
 #include "files/host_files.h"
 #include "files/path_map.h"
+#include "ini/profile_rewrite.h"
 #include "installed_description.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
@@ -291,8 +292,10 @@ std::string CopyFromPackage(SettingsContext* ctx, const zolp::PrinterRecord& pri
   const std::filesystem::path package = std::filesystem::path(source).parent_path();
   const std::string packaged = (package / name).string();
   if (std::string bytes; zolp::ReadHostText(packaged, bytes) == 0 && DriverCopyFault(ctx, bytes, preset).empty())
-    return "copy it again from the driver package the printer was installed from: cp " + ShellWord(packaged) + " " +
-           ShellWord(target) + then;
+    // The command ends the line, to be taken whole from it.
+    return "copy it again from the driver package the printer was installed from (printer list then names the "
+           "repair): cp " +
+           ShellWord(packaged) + " " + ShellWord(target);
   return "the driver package the printer was installed from (" + package.string() + ") holds none whole either: copy " +
          name + " of a whole driver package of the model to " + ShellWord(target) + then;
 }
@@ -426,8 +429,7 @@ bool ReplaceFileWith(const std::u16string& path, const std::string& content, Mor
   if (!ReadListedFile(made, &present, &bytes).cause.empty() || !present)
     return failed("the settings file " + zolp::Utf16ToUtf8(made) + " cannot be read back");
   if (const std::string fault = whole(made, bytes); !fault.empty()) return failed(fault);
-  if (!MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-    return failed("the new file cannot take the place of " + zolp::Utf16ToUtf8(path));
+  if (!PutInPlaceOf(made, path)) return failed("the new file cannot take the place of " + zolp::Utf16ToUtf8(path));
   return true;
 }
 
@@ -574,6 +576,13 @@ bool FolderMayBeTakenAway(const std::u16string& file, const std::u16string& ini)
 }
 
 }  // namespace
+
+bool PutInPlaceOf(const std::u16string& made, const std::u16string& path) {
+  std::string madeHost, host;
+  return zolp::MapPath(made, madeHost) && zolp::MapPath(path, host) &&
+         zolp::TakeModeAndSecurityOf(host, madeHost) == 0 &&
+         MoveFileExW(made.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
 
 ReadFault ReadListedFile(const std::u16string& file, bool* present, std::string* bytes) {
   *present = false;

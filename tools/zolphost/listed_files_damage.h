@@ -23,6 +23,12 @@ struct ReadFault {
   bool folderInPlace = false;  // a folder stands where the file is read
 };
 
+// A file a repair made beside `path` put in its place in one step, taking
+// first the mode and security of the file it replaces, as the INI rewrite
+// keeps them: a settings file only its owner may read stays so. False when
+// either step failed (`path` is then as it was).
+bool PutInPlaceOf(const std::u16string& made, const std::u16string& path);
+
 // The file read through the system to its end, as the driver opens it: a
 // file it cannot open or read is not one it found empty. *present: the file
 // is there (a missing file is no fault of this check's: the driver makes a

@@ -588,7 +588,7 @@ bool MakeUserCopyAgain(const zolp::PrinterRecord& printer, const std::u16string&
     other.again = RebuildPrinterSection(other.printer.name, made, *damaged, other.held);
     if (!other.again.written) return unmade(unwritten);
   }
-  if (!MoveFileExW(made.c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING))
+  if (!PutInPlaceOf(made, ini))
     return unmade("the new copy cannot take the place of " + zolp::Utf16ToUtf8(ini));
   std::printf(
       "  copied:      the machine's user settings, as at the user's first use, beside the damaged copy; what the "
@@ -1034,27 +1034,35 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
 
   const std::string devmodeDamage = zolp::StoredDevmodeDamage(printer.name);
   const std::vector<std::string> userDamage = UserSettingsIniDamage(printer);
+  // On a terminal server the machine's copy, which a new user's first use
+  // copies, is installed again as a local printer's INI is.
+  const std::vector<std::string> machineDamage = MachineCopyDamage(printer);
   // A repair whose record is not applied may have been cut short after its
   // installation wrote the section anew: the section may read whole and
   // lack the user's presets, which are listed again from their files.
   const bool listAgain = !unusable.empty() && iniKnown && !perUser;
+  // The INI whose section the installation writes again; empty: none.
+  std::u16string installedIni;
+  if ((!userDamage.empty() || listAgain) && iniKnown && !perUser) installedIni = ini;
+  else if (!machineDamage.empty() && !MachineSettingsIniPath(printer, &installedIni))
+    return Fail("cannot repair printer '" + name + "': the path of the machine's user settings cannot be built");
   // What the steps below change is recorded before the first of them.
   bool toRecord = resumed;
   if (!resumed) record.data = zolp::ListPrinterData(printer.name, nullptr);
   if (!devmodeDamage.empty() && !record.devmode) record.devmode = toRecord = true;
-  if ((!userDamage.empty() || listAgain) && iniKnown && !perUser && record.ini.empty()) {
+  if (!installedIni.empty() && record.ini.empty()) {
     std::string iniHost;
-    if (!zolp::MapPath(ini, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
-      return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(ini) +
+    if (!zolp::MapPath(installedIni, iniHost) || zolp::ReadHostText(iniHost, record.iniText) != 0)
+      return Fail("cannot repair printer '" + name + "': its user settings " + zolp::Utf16ToUtf8(installedIni) +
                   " cannot be read");
     // The model's files a damage took with the list are written again first,
     // with the sets of every printer whose list names them or cannot be
     // read: the installation finds this printer's set, and the others'
     // repairs theirs, in whatever order they run.
-    if (std::string error; !MendModelFilesForUnreadList(printer, ini, &error))
+    if (std::string error; !MendModelFilesForUnreadList(printer, installedIni, &error))
       return Fail("cannot repair printer '" + name + "': " + error);
-    record.ini = ini;
-    record.presetFiles = PresetFilesNotDeleted(printer.name, ini);
+    record.ini = installedIni;
+    record.presetFiles = PresetFilesNotDeleted(printer.name, installedIni);
     record.listAgain = listAgain;
     record.earlierUnread = unread;
     record.earlierQualityNames = std::move(earlierQualityNames);
@@ -1082,8 +1090,18 @@ int RepairPrinter(const zolp::PrinterRecord& printer, const std::string& descrip
       return Fail("cannot repair printer '" + name + "': how far it has gone cannot be recorded in its folder");
   }
   bool userNotAll = false;
-  if (userSettings)
-    if (const int failed = RepairUserSettings(printer, userDamage, record, &userNotAll); failed) return failed;
+  if (userSettings) {
+    // The machine's copy first: a user's copy made again starts from it.
+    const bool machineFirst = perUser && !record.ini.empty();
+    if (const int failed = RepairUserSettings(printer, machineFirst ? machineDamage : userDamage, record, &userNotAll);
+        failed)
+      return failed;
+    bool copyNotAll = false;
+    RepairRecord ownCopy;
+    if (machineFirst && !userDamage.empty())
+      if (const int failed = RepairUserSettings(printer, userDamage, ownCopy, &copyNotAll); failed) return failed;
+    userNotAll = userNotAll || copyNotAll;
+  }
   if (!RemoveRepairRecord(printer.name))
     return Fail("cannot repair printer '" + name + "': the record of the repair cannot be removed from its folder");
   // The settings files the lists name, damaged, once the lists are whole:
@@ -1416,14 +1434,15 @@ int PrinterList(const Args& args) {
       else if (!damage.mendable)
         std::printf("  unmendable:  %s\n", zolphost::Printable(damage.why).c_str());
       else
-        std::printf("  damaged:     %s; repair it with: %s%s\n", zolphost::Printable(damage.why).c_str(),
-                    zolphost::Printable(RepairCommand(p, {})).c_str(),
+        // Any note goes before the command, which ends the line.
+        std::printf("  damaged:     %s%s; repair it with: %s\n", zolphost::Printable(damage.why).c_str(),
                     damage.stopped.empty()
                         ? ""
-                        : zolphost::Printable(" (until it has run, the sheets of " + Join(damage.stopped) +
-                                              " cannot read their sets in the file: the NUL bytes in this set stop "
+                        : zolphost::Printable("; until the repair has run, the sheets of " + Join(damage.stopped) +
+                                              " cannot read their sets in the file (the NUL bytes in this set stop "
                                               "their reading)")
-                              .c_str());
+                              .c_str(),
+                    zolphost::Printable(RepairCommand(p, {})).c_str());
       anyDamaged = true;
     }
     if (std::string source, why = InstalledDescriptionDamage(p, &source); !why.empty()) {

@@ -171,14 +171,17 @@ std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer) 
             why + "): the repair named works from what the printer holds and lists the user's presets again from "
             "their files"};
   }
-  return UserSettingsIniDamage(printer);
+  std::vector<std::string> damage = UserSettingsIniDamage(printer);
+  for (std::string& why : MachineCopyDamage(printer)) damage.push_back(std::move(why));
+  return damage;
 }
 
-std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer) {
+namespace {
+
+// What is damaged in the printer's section of `ini`: the user's own copy on a
+// terminal server (perUser), which its first use makes, or the machine's.
+std::vector<std::string> PrinterSectionDamageIn(const zolp::PrinterRecord& printer, const std::u16string& ini, bool perUser) {
   std::vector<std::string> damage;
-  std::u16string ini;
-  bool perUser = false;
-  if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return damage;
   const std::string file = "the user settings " + Text(ini);
   if (!IsFilePresent(ini.c_str())) {
     // One that cannot be opened is not missing: UserSettingsUnreadable names it.
@@ -217,6 +220,26 @@ std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printe
                      std::to_string(ReadIniInt(printer.name.c_str(), u"Count", 0, ini.c_str())) +
                      " presets and preset " + std::to_string(missing + 1) + " is missing");
   return damage;
+}
+
+}  // namespace
+
+std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer) {
+  std::u16string ini;
+  bool perUser = false;
+  if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser)) return {};
+  return PrinterSectionDamageIn(printer, ini, perUser);
+}
+
+std::vector<std::string> MachineCopyDamage(const zolp::PrinterRecord& printer) {
+  std::u16string ini, machine;
+  bool perUser = false;
+  // Off a terminal server the machine's copy is the one the driver reads,
+  // judged above.
+  if (printer.installing || !InstalledHere(printer) || !UserSettingsIniPath(printer, &ini, &perUser) || !perUser ||
+      !MachineSettingsIniPath(printer, &machine) || zolp::FoldName(machine) == zolp::FoldName(ini))
+    return {};
+  return PrinterSectionDamageIn(printer, machine, false);
 }
 
 std::string UserSettingsUnreadable(const zolp::PrinterRecord& printer) {
@@ -278,7 +301,15 @@ bool PutBackOtherSections(const std::string& text, const std::u16string& ini, co
 std::string UserSettingsDamageMessage(const zolp::PrinterRecord& printer) {
   if (const std::string unreadable = UserSettingsUnreadable(printer); !unreadable.empty())
     return "printer '" + Text(printer.name) + "' cannot use its user settings: " + unreadable;
-  const std::vector<std::string> damage = UserSettingsDamage(printer);
+  std::vector<std::string> damage = UserSettingsDamage(printer);
+  // A terminal-server user who has a copy of their own works from it: the
+  // machine's copy, which only a first use copies, is named by the list and
+  // keeps no sheet or job of theirs from running.
+  std::u16string ini;
+  bool perUser = false;
+  if (UserSettingsIniPath(printer, &ini, &perUser) && perUser && GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES)
+    for (const std::string& why : MachineCopyDamage(printer))
+      damage.erase(std::remove(damage.begin(), damage.end(), why), damage.end());
   if (damage.empty()) return {};
   std::string message = "printer '" + Text(printer.name) + "' has damaged user settings: ";
   for (size_t i = 0; i < damage.size(); ++i) message += (i ? "; " : "") + damage[i];

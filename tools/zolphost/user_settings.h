@@ -43,11 +43,18 @@ bool MachineSettingsIniPath(const zolp::PrinterRecord& printer, std::u16string* 
 // is whole or when the driver never installed the printer's section there
 // (a printer not installed yet, a user with no copy yet). A repair of the
 // printer cut short is named first: until the command it names has finished
-// it, what it left may look whole and not be.
+// it, what it left may look whole and not be. On a terminal server the
+// machine's copy is judged too (MachineCopyDamage).
 std::vector<std::string> UserSettingsDamage(const zolp::PrinterRecord& printer);
 // The same without the repair cut short: the INI alone. An INI that cannot
 // be read is not named here: what it holds is not known.
 std::vector<std::string> UserSettingsIniDamage(const zolp::PrinterRecord& printer);
+// On a terminal server, what is damaged in the printer's section of the
+// machine's copy, which its installation writes and each user's first use
+// copies, judged as a local printer's INI is: a user whose own copy is whole
+// does not see it, but a new user's copy would lack what it lost. Empty off
+// a terminal server.
+std::vector<std::string> MachineCopyDamage(const zolp::PrinterRecord& printer);
 // What keeps the printer's user-settings INI from being read ("the user
 // settings F cannot be read (...); make it readable"): the driver would take
 // each key for its default (a terminal-server user's own copy: its first-use

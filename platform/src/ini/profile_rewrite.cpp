@@ -250,6 +250,19 @@ DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::funct
   return 0;
 }
 
+DWORD TakeModeAndSecurityOf(const std::string& hostPath, const std::string& besideHostPath) {
+  struct stat kept {
+  }, beside{};
+  if (lstat(hostPath.c_str(), &kept) != 0 || !S_ISREG(kept.st_mode)) return 0;
+  // Never through a link planted under the new file's name.
+  if (lstat(besideHostPath.c_str(), &beside) != 0) return WindowsErrorFromErrno(errno, besideHostPath);
+  if (!S_ISREG(beside.st_mode)) return ERROR_ACCESS_DENIED;
+  if (chmod(besideHostPath.c_str(), kept.st_mode & 07777) != 0) return WindowsErrorFromErrno(errno, besideHostPath);
+  // Copied: until the rename the file it replaces keeps its own.
+  CarryFileSecurity(kept, beside, true);
+  return 0;
+}
+
 size_t RemoveLeftoverWrites(const std::string& hostFolder) {
   size_t removed = 0;
   std::error_code ec;

@@ -72,6 +72,13 @@ int OpenPathLockFile(const std::string& lockFile, DWORD* error);
 // (else 3). Returns 0 or the Windows error; on failure hostPath is as it was.
 DWORD WriteFileBeside(const std::string& hostPath, mode_t mode, const std::function<DWORD(int fd)>& fill);
 
+// For a writer that makes a file beside hostPath itself and renames it over
+// hostPath (MoveFileExW, which drops the replaced file's security): the new
+// file at besideHostPath takes hostPath's mode and a copy of its security
+// entry before the rename, as WriteFileBeside's own file keeps them. Nothing
+// is taken when hostPath is no regular file. 0, or the Windows error.
+DWORD TakeModeAndSecurityOf(const std::string& hostPath, const std::string& besideHostPath);
+
 // All the bytes to the descriptor, written again after a short write or an
 // interrupt. False with errno set when a write failed.
 bool WriteAll(int fd, std::string_view bytes);

@@ -705,3 +705,72 @@ TEST_F(ThreeListingPrinters, NulBytesBesideWholeSetsAreNamedOnTheSetsTheyStopAnd
       }
   }
 }
+
+
+// Sixteen NUL bytes before ZOLP Demo's set at the head of the quality file
+// where it saved Black Text, on a line of their own or glued to its header:
+// the sheet's reading of the file stops before the set. Its sheet, opened
+// with the quality chosen and with the quality picked on the Quality page,
+// says the file is damaged, naming the list of printers, and writes nothing
+// into it (no byte changes); the pick prints without Black Text, as it
+// reads. NUL bytes that only end the file change nothing and tell nothing.
+// The list names the file, and its repair brings Black Text back.
+TEST_F(ThreeListingPrinters, ASheetWritesNoSetIntoAFileWhoseReadingStopsBeforeItsSet) {
+  const std::string devmode = root() + "/quality.devmode", script = root() + "/steps.txt";
+  std::ofstream(script, std::ios::trunc) << kSaveBlackText;
+  const HostRun saved = Host({"ui", "ZOLP Demo", "--script", script, "--devmode-out", devmode}, env_);
+  ASSERT_EQ(saved.code, 0) << saved.output;
+  const std::string path = SettingsPath(kDamagedFiles[2]), whole = ReadTextOf(path);
+  ASSERT_EQ(SetsInOrder(whole).front(), "ZOLP Demo") << "its save puts its set at the head";
+  constexpr char kStopsEarly[] =
+      "This settings file cannot be used: NUL bytes in it end its reading before the settings that follow. Nothing is "
+      "written into it until it is mended: zolphost printer list names the command that mends it.";
+  constexpr char kBlackText[] = "changed zdmCharBlack 0 -> 1\n";
+  const std::string nul(kNulBytes, '\0');
+  const struct Case {
+    const char* what;
+    std::string left;
+    bool stops;  // the reading stops before the set
+  } cases[] = {
+      {"on a line of their own", nul + "\r\n" + whole, true},
+      {"glued to its header", nul + whole, true},
+      {"ending the file", whole + nul, false},
+  };
+  auto told = [&](const HostRun& run) {
+    size_t count = 0;
+    for (size_t at = run.output.find(kStopsEarly); at != std::string::npos; at = run.output.find(kStopsEarly, at + 1))
+      ++count;
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.left;
+    std::ofstream(script, std::ios::trunc) << (c.stops ? "answer ok\n" : "") << "ok\n";
+    const HostRun opened = Host({"ui", "ZOLP Demo", "--script", script, "--devmode", devmode}, env_);
+    EXPECT_EQ(opened.code, 0) << opened.output;
+    EXPECT_EQ(told(opened), c.stops ? 1u : 0u) << opened.output;
+    // The user quality switched on loads the one selected, Office Documents:
+    // told then.
+    const HostRun picked = Sheet("ZOLP Demo", "page 5\nclick 2133\n" + std::string(c.stops ? "answer ok\n" : "") +
+                                                  "list 2134 data 135\nok\n");
+    EXPECT_EQ(picked.code, 0) << picked.output;
+    EXPECT_EQ(told(picked), c.stops ? 1u : 0u) << picked.output;
+    EXPECT_EQ(picked.output.find(kBlackText) != std::string::npos, !c.stops) << picked.output;
+    EXPECT_TRUE(ReadTextOf(path) == c.left) << "the file was written";
+  }
+  // The NUL bytes on a line of their own are named on ZOLP Demo, and the
+  // command named takes them out.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << cases[0].left;
+  const HostRun list = Host({"printer", "list"}, env_);
+  EXPECT_EQ(list.code, 1) << list.output;
+  EXPECT_NE(ListedLinesOf(list.output, "ZOLP Demo").find("the settings file C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos)
+      << list.output;
+  const HostRun repaired = RunNamedRepair(root(), list.output, "ZOLP Demo");
+  EXPECT_EQ(repaired.code, 0) << repaired.output;
+  EXPECT_TRUE(ReadTextOf(path) == "\r\n" + whole) << "the NUL bytes are not taken out alone";
+  const HostRun picked = Sheet("ZOLP Demo", kPickOfficeDocuments + std::string("ok\n"));
+  EXPECT_EQ(picked.code, 0) << picked.output;
+  EXPECT_NE(picked.output.find(kBlackText), std::string::npos) << picked.output;
+  EXPECT_EQ(Host({"printer", "list"}, env_).code, 0);
+}
+

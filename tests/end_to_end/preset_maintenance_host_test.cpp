@@ -255,4 +255,54 @@ TEST_F(PresetMaintenance, APresetGivenAFileTakesNoneAnotherEntryNames) {
   }
 }
 
+// Text typed in Preset Maintenance is stored or told, never dropped in
+// silence. With no preset selected (a setting changed on the Basic page, the
+// dialog opened from its button: the boxes empty, nothing to store into) a
+// name or a comment typed and left stores nothing and the dialog says the
+// list changed, each time. A name typed with blanks around it is stored as
+// the box shows it, trimmed; one of blanks alone is refused by name. The
+// list and Mine2's file hold what the case says and no other message is told.
+TEST_F(PresetMaintenance, TextTypedIsStoredOrToldNeverDropped) {
+  const std::string ini = rootPath(kOfficeUserSettings), file = InRoot(Listed(kMine2, ""));
+  const std::string kept = ReadTextOf(ini), mine2 = ReadTextOf(file);
+  const std::string pickMine2 = "click 2002\nlist 2139 data " + std::to_string(kMine2) + "\nclick 1007 2145\nkey ctrl+a\n";
+  constexpr char kListChanged[] = "The list was changed in another window meanwhile. Nothing was changed";
+  const struct Case {
+    const char* what;
+    std::string steps;
+    const char* name;  // Mine2's name in the list and in its file after
+    const char* says;  // the message told, "" none
+    size_t told;       // how many times
+  } cases[] = {
+      {"a name and a comment with no preset selected",
+       "page 1\ncombo 2007 text Tray 2\nclick 2037\nclick 1007 2145\ntype Typed\nclick 1007 2146\nanswer ok\n"
+       "type Note\nclick 1007 8\nanswer ok\nok\n",
+       "Mine2", kListChanged, 2},
+      {"a name with blanks around it", pickMine2 + "type  Renamed \nclick 1007 2146\nclick 1007 8\nok\n", "Renamed", "",
+       0},
+      {"a name of blanks alone", pickMine2 + "type   \nclick 1007 2146\nanswer ok\nkey escape\nok\n", "Mine2",
+       "Enter a name for the preset.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(ini, std::ios::binary | std::ios::trunc) << kept;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << mine2;
+    const HostRun run = Sheet(c.steps);
+    ASSERT_EQ(run.code, 0) << run.output;
+    size_t told = 0;
+    for (size_t at = run.output.find("message box"); at != std::string::npos; at = run.output.find("message box", at + 1))
+      ++told;
+    EXPECT_EQ(told, c.told) << run.output;
+    if (*c.says) {
+      EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(Listed(kMine2, "Name"), c.name) << run.output;
+    EXPECT_EQ(ValueIn(ReadTextOf(file), "wdmPresetName"), c.name);
+    if (std::string(c.name) == "Mine2") {
+      EXPECT_EQ(ReadTextOf(ini), kept) << "nothing stored";
+      EXPECT_EQ(ReadTextOf(file), mine2);
+    }
+  }
+}
+
 }  // namespace

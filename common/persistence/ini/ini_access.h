@@ -51,6 +51,16 @@ WCHAR* LoadHelpLanguageCode(SettingsContext* ctx);
 // cannot be read. Freed with FreeIniImage.
 char* LoadIniImage(const WCHAR* path);
 int FreeIniImage(char* image);
+// Whether the reading of an image stops before bytes of the file that
+// follow: the first zero byte of `bytes` (`length` of them, the file's whole)
+// ends every reading of it, so a header line or any other text after it (a
+// line end or blank alone is none) stands unread, even glued to the zero
+// bytes. Zero bytes that only end the file are harmless. A UTF-16 file, its
+// text full of zero bytes, is read otherwise: never.
+bool IniReadingStopsEarly(const char* bytes, DWORD length);
+// The same of the file at `path` as it stands; false for one that is
+// missing or cannot be read (told as such by their own checks).
+bool IniFileReadingStopsEarly(const WCHAR* path);
 char* FindIniImageSection(const WCHAR* name, char* image);
 // The bytes of a section among the first `length` bytes of a file, a zero
 // byte read as any other: from its header line to the next line that starts

@@ -1,5 +1,6 @@
 // The reading half of the INI text engine: a whole file in memory, sections
 // found by name, keys read with a moving position.
+#include <cstring>
 #include <string>
 #include "persistence/ini/ini_access.h"
 #include "persistence/ini/ini_gather.h"
@@ -46,6 +47,39 @@ char* LoadIniImage(const WCHAR* path) {
   }
   CloseHandle(file);
   return image;
+}
+
+bool IniReadingStopsEarly(const char* bytes, DWORD length) {
+  if (!bytes) return false;
+  if (length >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    return false;
+  const char* zero = static_cast<const char*>(std::memchr(bytes, 0, length));
+  if (!zero) return false;
+  for (const char* p = zero; p < bytes + length; ++p)
+    if (*p != 0 && *p != '\r' && *p != '\n' && *p != ' ' && *p != '\t') return true;
+  return false;
+}
+
+bool IniFileReadingStopsEarly(const WCHAR* path) {
+  if (!path || !path[0]) return false;
+  // A write gathered and not yet made is what the file holds.
+  DWORD gatheredLength = 0;
+  if (const char* gathered = GatheredIniFileContent(path, &gatheredLength))
+    return IniReadingStopsEarly(gathered, gatheredLength);
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string bytes;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  bool read = size != INVALID_FILE_SIZE && high == 0 && size < 0x7FFFFFFFu;
+  if (read && size) {
+    bytes.assign(size, '\0');
+    DWORD got = 0;
+    read = ReadFile(file, bytes.data(), size, &got, nullptr) && got == size;
+  }
+  CloseHandle(file);
+  return read && IniReadingStopsEarly(bytes.data(), DWORD(bytes.size()));
 }
 
 int FreeIniImage(char* image) {

@@ -119,6 +119,13 @@ int WriteIniSectionToFile(SettingsContext* ctx, const WCHAR* path, const WCHAR* 
     SetContextLastError(ctx, GetLastError());
     return 0;
   }
+  // Zero bytes that stop the reading before text that follows: the section
+  // may stand unseen after them, and one written at the top would stand in
+  // for it; the file is damaged and left as it is for its repair.
+  if (IniReadingStopsEarly(old.data(), DWORD(old.size()))) {
+    SetContextLastError(ctx, ERROR_FILE_CORRUPT);
+    return 0;
+  }
 
   CleanSectionName clean;
   MakeCleanSectionName(name, clean);

@@ -29,10 +29,16 @@ constexpr DWORD kTransferDriverSection = 0x20000;
 constexpr DWORD kSettingsFileHeaderMismatch = 1;
 constexpr DWORD kSettingsFileUnreadable = 2;
 constexpr DWORD kSettingsFileLockConflict = 3;
+// Zero bytes stop the file's reading before text that follows
+// (IniReadingStopsEarly), and the set was not read whole before them: the
+// file is damaged, and nothing is written into it.
+constexpr DWORD kSettingsFileDamaged = 4;
 
 // Restores a set from the file (0x1 added) with the repairs of a plain
 // restore. 1 when read or when the header did not match (last error 1);
-// 0 on failure, the context's last error telling which.
+// 0 on failure, the context's last error telling which. A quality copy of
+// another version is rebuilt from the driver's file, but never one whose
+// reading zero bytes stopped (kSettingsFileDamaged).
 int RestoreSettingsFromFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx);
 // Saves a set to the file (0x2 added); the context is left as it was. 1 when written.
 int SaveSettingsToFile(HANDLE printer, const WCHAR* filePath, DWORD flags, SettingsContext* ctx);

@@ -161,6 +161,14 @@ int RestoreSettingsFromFile(HANDLE printer, const WCHAR* filePath, DWORD flags, 
                                        kField_zdmLockDstResolutionBoth);
   }
   int result = set && level ? 1 : 0;
+  // A set not found, or not read whole, in a file whose reading zero bytes
+  // stopped may stand after them: the file is told damaged, and no set is
+  // made again over it.
+  if ((!set || error == kSettingsFileHeaderMismatch) && error != kSettingsFileLockConflict &&
+      error != kSettingsFileUnreadable && IniFileReadingStopsEarly(filePath)) {
+    error = kSettingsFileDamaged;
+    result = 0;
+  }
   if (result && error == kSettingsFileHeaderMismatch && (flags & kTransferQuality)) {
     // An outdated per-user quality copy is rebuilt from the driver's file.
     WCHAR shipped[MAX_PATH + 1] = {};

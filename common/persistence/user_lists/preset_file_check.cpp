@@ -41,7 +41,11 @@ PresetFileFault CheckBeforeRestore(SettingsContext* ctx, const WCHAR* path) {
     case FileReadState::kReadable: break;
   }
   const WCHAR* section = GetSettingsSectionName(ctx);
-  return HeaderFault(ctx, [&](const WCHAR* key) { return int(ReadIniInt(section, key, kAbsent, path)); });
+  const PresetFileFault header =
+      HeaderFault(ctx, [&](const WCHAR* key) { return int(ReadIniInt(section, key, kAbsent, path)); });
+  // A header unseen behind zero bytes that stop the reading: damaged, not emptied.
+  if (header != PresetFileFault::kNone && IniFileReadingStopsEarly(path)) return PresetFileFault::kStoppedEarly;
+  return header;
 }
 
 // The set read with `read` (the restore, or the bare transfer of its
@@ -60,9 +64,11 @@ PresetFileFault ReadCheckedSet(SettingsContext* ctx, PresetFileFault before, boo
   SetContextLastError(ctx, 0);
   *result = read();
   // A set whose header matched reads every field it holds: a field absent
-  // makes the result 0 with no error, and that is a file cut short.
+  // makes the result 0 with no error, and that is a file cut short. Zero
+  // bytes that stopped the reading leave the set as unread.
+  const bool stopped = *result == 0 && GetContextLastError(ctx) == kSettingsFileDamaged;
   const bool cutShort = *result == 0 && GetContextLastError(ctx) == 0;
-  if (cutShort || !keep) {
+  if (cutShort || stopped || !keep) {
     *ctx->record = *record;
     RestoreFieldTable(ctx, states);
     if (!keep) {
@@ -72,6 +78,7 @@ PresetFileFault ReadCheckedSet(SettingsContext* ctx, PresetFileFault before, boo
   } else {
     FreeFieldTableSnapshot(states);
   }
+  if (stopped) return PresetFileFault::kStoppedEarly;
   return cutShort ? PresetFileFault::kCutShort : PresetFileFault::kNone;
 }
 

@@ -20,6 +20,7 @@ enum class PresetFileFault {
   kNoSet,       // the file holds nothing of the printer's set (emptied, or others' sets only)
   kNoSettings,  // the set's header is cut (some of it gone)
   kCutShort,    // the header is whole, settings of the set are missing
+  kStoppedEarly,  // zero bytes stop the file's reading before text that follows, the set not read whole
 };
 
 // The restore of a preset's file with `flags`, checked first: a file that

@@ -14,6 +14,7 @@
 #include "ui64/controls/picture_drawing.h"
 #include "ui64/modules/model_dialog_hooks.h"
 #include "ui64/services/preset_files.h"
+#include "ui64/services/quality_list_files.h"
 
 namespace {
 
@@ -79,7 +80,11 @@ void LoadSelectedPresetTexts(SettingsContext* ctx) {
 void LoadSelectedQualityList(SettingsContext* ctx) {
   if (GetOptionValue(ctx, kField_zdmUseUserMacro) != 1) return;
   uint64_t macro = GetOptionValue(ctx, kField_zdmUserPrintMacro);
-  if (macro >= kFirstQualityListMacro) LoadQualityFileByIndex(ctx, int(macro - kFirstQualityListMacro));
+  if (macro < kFirstQualityListMacro) return;
+  const int index = int(macro - kFirstQualityListMacro);
+  bool stopped = false;
+  UiLoadQualityFileByIndex(ctx, index, &stopped);
+  if (stopped) TellQualityFileStopsEarly(ctx, nullptr, index);
 }
 
 }  // namespace

@@ -851,17 +851,37 @@ void TellSettingsNotHeld(SettingsContext* ctx, PageRecord* page, ControlRecord* 
   EditsTaken(ctx, page);
 }
 
+// A name or comment typed with no preset selected (the one the sheet held
+// was gone as the dialog opened, or it held none): there is no preset to
+// store it in. Told as the list having changed, and the edits show what is
+// stored for no preset: nothing. Emptied before the message: the focus the
+// message box takes leaves the other edit, which then has nothing to tell.
+int TellNothingSelected(SettingsContext* ctx, PageRecord* page, ControlRecord* list) {
+  ShowListsAgain(ctx, page, list);
+  Select(list, -1);
+  ShowItemTexts(ctx, page, list, -1);
+  EditsTaken(ctx, page);
+  RefreshPage(ctx, page, 1);
+  Message(ctx, page, kString_ListChanged);
+  return 1;
+}
+
 int MaintenanceEditCommand(SettingsContext* ctx, PageRecord* page, ControlRecord* list, ControlRecord* edit,
                            WPARAM wParam, LPARAM lParam) {
   const WORD code = HIWORD(wParam);
   if (code != EN_KILLFOCUS && code != EN_CHANGE) return 0;
+  // Asked before the edit's own handler runs: leaving the edit trims blanks
+  // around its text, and setting the trimmed text clears the mark of typing.
+  const bool typed = code == EN_KILLFOCUS && EditsTypedInto(ctx, page);
   DispatchControlCommand(ctx, page, edit, wParam, lParam);
   if (code == EN_CHANGE) return 1;
   const int s = PresetListSelection(list);
   // Edits left as the program filled them store nothing (a save would put
   // the settings shown into the preset's file) and tell nothing, whatever
   // other sheets did to the list meanwhile: the user changed nothing.
-  if (s <= 0 || !EditsTypedInto(ctx, page) || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
+  if (!typed) return 1;
+  if (s < 0) return TellNothingSelected(ctx, page, list);
+  if (s == 0 || !NameAcceptable(ctx, page, list, edit->controlId, s)) return 1;
   int found = -1;
   bool held = false;
   PresetSaveResult saved = kPresetNotWritten;

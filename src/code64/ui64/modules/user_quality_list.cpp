@@ -59,9 +59,19 @@ LRESULT SelectedQualityChoice(const ControlRecord* list) {
   return item < 0 ? LB_ERR : SendMessageW(list->window, LB_GETITEMDATA, WPARAM(item), 0);
 }
 
-void LoadSelectedQuality(SettingsContext* ctx, const ControlRecord* list) {
+// The selected quality loaded; the quality whose file zero bytes stopped
+// the reading of, to be told once the action is done (-1: none).
+int LoadSelectedQuality(SettingsContext* ctx, const ControlRecord* list) {
   const LRESULT choice = SelectedQualityChoice(list);
-  if (choice != LB_ERR && QualityOfChoice(choice) >= 0) LoadQualityFileByIndex(ctx, QualityOfChoice(choice));
+  const int quality = choice != LB_ERR ? QualityOfChoice(choice) : -1;
+  if (quality < 0) return -1;
+  bool stopped = false;
+  UiLoadQualityFileByIndex(ctx, quality, &stopped);
+  return stopped ? quality : -1;
+}
+
+void TellStoppedQuality(SettingsContext* ctx, const PageRecord* page, int quality) {
+  if (quality >= 0) TellQualityFileStopsEarly(ctx, page->window, quality);
 }
 
 // Switched off, the quality's resolution goes with it: its resolution list
@@ -79,8 +89,9 @@ void LeaveQualityResolution(SettingsContext* ctx) {
 int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control, WPARAM wParam, LPARAM lParam) {
   const uint32_t checked = control->window && SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED;
   if (checked == GetControlChoice(ctx, control)) return 0;
+  int stopped = -1;
   if (checked) {
-    LoadSelectedQuality(ctx, FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE));
+    stopped = LoadSelectedQuality(ctx, FindControlByControlId(ctx, page, kControl_PRINTQUALITY_CHOICE_USER_TYPE));
   } else {
     LeaveQualityResolution(ctx);
     const ControlRecord* radios = FindControlByControlId(ctx, page, kModelQualityRadio);
@@ -91,6 +102,7 @@ int SwitchUserQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* con
   }
   DispatchControlCommand(ctx, page, control, wParam, lParam);
   BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
+  TellStoppedQuality(ctx, page, stopped);
   return 1;
 }
 
@@ -139,10 +151,11 @@ int DrawQualityItem(SettingsContext* ctx, PageRecord* page, ControlRecord* contr
 int ChooseQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* control) {
   const LRESULT choice = SelectedQualityChoice(control);
   if (choice == LB_ERR) return 0;
-  LoadSelectedQuality(ctx, control);
+  const int stopped = LoadSelectedQuality(ctx, control);
   ApplyControlValue(ctx, page, control, uint32_t(choice), 1);
   OpenRuleDialog(ctx, page, control->optionNode, control->command);
   BroadcastModuleEvent(ctx, kModuleEventRepairProfiles, nullptr);
+  TellStoppedQuality(ctx, page, stopped);
   return 1;
 }
 
@@ -173,7 +186,7 @@ int EditQuality(SettingsContext* ctx, PageRecord* page, ControlRecord* button, W
   const LRESULT shown = SelectedQualityChoice(list);
   if (shown == LB_ERR) return 0;
   const std::unique_ptr<SettingsRecord> before = std::make_unique<SettingsRecord>(*ctx->record);
-  LoadSelectedQuality(ctx, list);
+  TellStoppedQuality(ctx, page, LoadSelectedQuality(ctx, list));
   ctx->workArea->subDialogResult = 0;
   DispatchControlCommand(ctx, page, button, wParam, lParam);
   if (ctx->workArea->subDialogResult != 1) {

@@ -86,9 +86,11 @@ void PresetTexts(SettingsContext* ctx, WCHAR* name, WCHAR* comment) {
 }
 
 // Why a save into a preset's file stored nothing. A file there that cannot
-// be read is not rewritten (its other sets would be lost); one that refused
-// the write is read-only; else the folder failed.
+// be read is not rewritten (its other sets would be lost), nor one whose
+// reading zero bytes stop (its set may stand unseen after them); one that
+// refused the write is read-only; else the folder failed.
 PresetSaveResult SaveFailure(SettingsContext* ctx, const WCHAR* path) {
+  if (IniFileReadingStopsEarly(path)) return kPresetFileStopsEarly;
   switch (CheckFileReadable(path)) {
     case FileReadState::kUnreadable: return kPresetFileUnreadable;
     case FileReadState::kReadable:
@@ -209,6 +211,7 @@ UINT FaultMessage(PresetFileFault fault) {
     case PresetFileFault::kNoFile: return kString_PresetFileMissing;
     case PresetFileFault::kUnreadable: return kString_PresetFileUnreadable;
     case PresetFileFault::kCutShort: return kString_PresetFileCutShort;
+    case PresetFileFault::kStoppedEarly: return kString_SettingsFileStopsEarly;
     default: return kString_PresetFileDamaged;
   }
 }
@@ -450,6 +453,7 @@ UINT PresetSaveMessage(PresetSaveResult result) {
     case kPresetNotOverwritable:
     case kPresetFileNotWritable: return kString_PresetNotOverwritable;
     case kPresetFileUnreadable: return kString_PresetFileNotSaved;
+    case kPresetFileStopsEarly: return kString_PresetFileStopsEarly;
     case kPresetListChanged: return kString_ListChanged;
     default: return kString_PresetNotSaved;
   }

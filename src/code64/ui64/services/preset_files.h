@@ -81,6 +81,7 @@ enum PresetSaveResult {
   kPresetNoFile,           // the entry names no file (emptied after an unusable one)
   kPresetFileNotWritable,  // the preset's file is read-only
   kPresetFileUnreadable,   // the preset's file stands there but cannot be read, so cannot be rewritten
+  kPresetFileStopsEarly,   // zero bytes stop the reading of the preset's file before text that follows
 };
 // The message that tells why a preset save kept nothing.
 UINT PresetSaveMessage(PresetSaveResult result);

@@ -2,12 +2,16 @@
 #include "ui64/services/quality_list_files.h"
 #include "persistence/ini/ini_access.h"
 #include "persistence/locations/settings_locations.h"
+#include "persistence/settings_files/settings_file_transfer.h"
 #include "persistence/user_lists/user_lists.h"
 #include "settings/context/context.h"
+#include "settings/context/option_helpers.h"
 #include "settings/context/settings_undo.h"
 #include "settings/fields/field_access.h"
 #include "settings/fields/field_ids.h"
 #include "settings/text/wide_text.h"
+#include "ui64/resources/model_string_ids.h"
+#include "ui64/services/message_box_forms.h"
 
 namespace {
 constexpr int kQualityKeyChars = 64;
@@ -28,6 +32,21 @@ int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key) {
 int SaveQualitySettingsByIndex(SettingsContext* ctx, int index) {
   WCHAR key[kQualityKeyChars];
   return SaveQualityFileByKey(ctx, FormatQualityKey(key, index));
+}
+
+int UiLoadQualityFileByIndex(SettingsContext* ctx, int index, bool* stopped) {
+  *stopped = false;
+  if (!ctx) return 0;
+  const int loaded = LoadQualityFileByIndex(ctx, index);
+  *stopped = GetContextLastError(ctx) == kSettingsFileDamaged;
+  return loaded;
+}
+
+void TellQualityFileStopsEarly(SettingsContext* ctx, HWND owner, int index) {
+  if (!ctx) return;
+  WCHAR key[kQualityKeyChars], path[MAX_PATH + 1] = {};
+  ReadIniString(GetPrinterSection(ctx), FormatQualityKey(key, index), u"", path, MAX_PATH, GetUserSettingsIniPath(ctx));
+  ShowMessageWithText(ctx, owner, kString_SettingsFileStopsEarly, path);
 }
 
 bool QualityListNamesFile(SettingsContext* ctx, int index) {

@@ -12,6 +12,14 @@ struct SettingsContext;
 int UiSaveQualityFileByKey(SettingsContext* ctx, const WCHAR* key);
 // The same without the name.
 int SaveQualitySettingsByIndex(SettingsContext* ctx, int index);
+// LoadQualityFileByIndex; *stopped: whether zero bytes stopped the reading
+// of the quality's file before its set was read whole (nothing was written
+// into it), to be told by TellQualityFileStopsEarly once the user's action
+// is done. The load's result.
+int UiLoadQualityFileByIndex(SettingsContext* ctx, int index, bool* stopped);
+// Tells (owned by `owner`) that quality `index`'s file is damaged so, naming
+// it: nothing is written into it, and the list of printers names its repair.
+void TellQualityFileStopsEarly(SettingsContext* ctx, HWND owner, int index);
 // Whether quality list `index` names a settings file (a printer installed
 // without its qualities names none).
 bool QualityListNamesFile(SettingsContext* ctx, int index);

@@ -181,3 +181,46 @@ TEST_F(SectionEngine, FullSectionTextIsRefusedWhole) {
   EXPECT_EQ(GetContextLastError(ctx.get()), DWORD(ERROR_INSUFFICIENT_BUFFER));
   EXPECT_EQ(Get(), kThree);
 }
+
+// Zero bytes that end the reading of a file before text that follows (a set
+// on a line after them, one glued to them, a set's own lines) keep every
+// section rewrite out of the file: the section written at the top would
+// stand in for the one unread behind them. Zero bytes that only end the file,
+// or are followed by line ends alone, are harmless and the rewrite goes on.
+TEST_F(SectionEngine, ARewriteLeavesAFileWhoseReadingZeroBytesStopEarly) {
+  const std::string zeros(16, '\0');
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool stops;
+  } cases[] = {
+      {"before a set, on their own line", zeros + "\r\n" + kThree, true},
+      {"glued to a set's header", zeros + kThree, true},
+      {"inside a set", "[A]\r\na=1" + zeros + "\r\nb=2\r\n", true},
+      {"ending the file", kThree + zeros, false},
+      {"before the last line end", "[A]\r\na=1" + zeros + "\r\n", false},
+      {"none", kThree, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(c.bytes);
+    EXPECT_EQ(IniReadingStopsEarly(c.bytes.data(), DWORD(c.bytes.size())), c.stops);
+    EXPECT_EQ(IniFileReadingStopsEarly(path), c.stops);
+    char text[64] = {};
+    DWORD fill = 0;
+    AppendIniSectionHeader(&fill, u"B", text, sizeof text);
+    AppendIniKeyValue(&fill, u"K", u"new", text, sizeof text);
+    SetContextLastError(ctx.get(), 0);
+    EXPECT_EQ(WriteIniSectionToFile(ctx.get(), path, u"B", text, fill), c.stops ? 0 : 1);
+    if (c.stops) {
+      EXPECT_TRUE(Get() == c.bytes) << "the file was written";
+      EXPECT_EQ(GetContextLastError(ctx.get()), DWORD(ERROR_FILE_CORRUPT));
+    } else {
+      EXPECT_EQ(Get().rfind("[B]\r\nK=new\r\n", 0), 0u);
+    }
+  }
+  // A UTF-16 file, zero bytes all through its text, is no such file.
+  const std::u16string wide = u"[A]\r\na=1\r\n";
+  const std::string utf16 = "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
+  EXPECT_FALSE(IniReadingStopsEarly(utf16.data(), DWORD(utf16.size())));
+}

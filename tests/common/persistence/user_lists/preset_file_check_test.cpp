@@ -123,4 +123,47 @@ TEST_F(PresetFileCheck, AQualityCopyOfAnotherVersionIsNotWrittenAgain) {
   EXPECT_EQ(CheckPresetFile(ctx, kFile, kTransferQuality), PresetFileFault::kCutShort);
 }
 
+// Zero bytes before the printer's set (on a line of their own, or glued to
+// its header) stop the sheet's reading of the file before it: a preset's
+// restore refuses the file as stopped so and applies nothing, and a
+// quality's restore, which makes a missing set again from the driver's file,
+// tells it damaged and makes none; the file keeps every byte either way.
+// Zero bytes that only end the file change nothing.
+TEST_F(PresetFileCheck, ARestoreWritesNothingIntoAFileWhoseReadingZeroBytesStopBeforeItsSet) {
+  const std::string zeros(16, '\0');
+  for (const DWORD kind : {kTransferSettings, kTransferQuality}) {
+    SCOPED_TRACE(kind == kTransferSettings ? "a preset's file" : "a quality's file");
+    // A setting of the kind's set, saved as 1 and set to 0 before each restore.
+    const uint16_t field = kind == kTransferSettings ? kField_zdmFuncSelectDuplex : kField_zdmCharBlack;
+    SetOptionValue(ctx, field, 1);
+    ASSERT_EQ(SaveSettingsToFile(ctx->printer, kFile, kind, ctx), 1);
+    const std::string whole = FileText();
+    const struct {
+      const char* name;
+      std::string text;
+      bool stops;
+    } cases[] = {
+        {"on a line of their own", zeros + "\r\n" + whole, true},
+        {"glued to the header", zeros + whole, true},
+        {"ending the file", whole + zeros, false},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      WriteFile(c.text);
+      SetOptionValue(ctx, field, 0);
+      int read = 0;
+      if (kind == kTransferSettings) {
+        EXPECT_EQ(RestorePresetFile(ctx, kFile, kPresetReadFlags, &read),
+                  c.stops ? PresetFileFault::kStoppedEarly : PresetFileFault::kNone);
+      } else {
+        read = RestoreSettingsFromFile(ctx->printer, kFile, kTransferQuality, ctx);
+        EXPECT_EQ(GetContextLastError(ctx), c.stops ? kSettingsFileDamaged : 0u);
+      }
+      EXPECT_EQ(read, c.stops ? 0 : 1);
+      EXPECT_EQ(GetOptionValue(ctx, field), c.stops ? 0u : 1u);
+      EXPECT_TRUE(FileText() == c.text) << "the file was written";
+    }
+  }
+}
+
 }  // namespace

@@ -114,16 +114,16 @@ const Unmendable kUnmendable[] = {
     {"a model's preset emptied, its driver's copy cut in half", kDriverCopyCutHalf, "KQ5CP02.zsr", "KQ5CP02.zsd",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CP02.zsr of its preset 'Two-Sided' is empty or damaged, and the "
      "driver's copy {shown}KQ5CP02.zsd that the repair writes it again from is cut short; copy it again from the "
-     "driver package the printer was installed from: cp '{package}/KQ5CP02.zsd' '{root}/{drivers}KQ5CP02.zsd'; "
-     "printer list then names the repair\n",
+     "driver package the printer was installed from (printer list then names the repair): cp '{package}/KQ5CP02.zsd' "
+     "'{root}/{drivers}KQ5CP02.zsd'\n",
      "  not mended:  preset 'Two-Sided' (C:\\_zolp\\KQ5CP02.zsr): its file is empty or damaged, and the driver's copy "
      "{shown}KQ5CP02.zsd that the repair writes it again from is cut short: nothing of it, nor any entry that names "
      "it, was changed; copy it again"},
     {"a quality emptied, its driver's copy cut in its last lines", kDriverCopyCutLines, "KQ5CQ01.zsr", "KQ5CQ01.zsq",
      "  unmendable:  the settings file C:\\_zolp\\KQ5CQ01.zsr of its quality list 'Office Documents' is empty or "
      "damaged, and the driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is cut short; copy it "
-     "again from the driver package the printer was installed from: cp '{package}/KQ5CQ01.zsq' "
-     "'{root}/{drivers}KQ5CQ01.zsq'; printer list then names the repair\n",
+     "again from the driver package the printer was installed from (printer list then names the repair): cp "
+     "'{package}/KQ5CQ01.zsq' '{root}/{drivers}KQ5CQ01.zsq'\n",
      "  not mended:  quality list 'Office Documents' (C:\\_zolp\\KQ5CQ01.zsr): its file is empty or damaged, and the "
      "driver's copy {shown}KQ5CQ01.zsq that the repair writes it again from is cut short: nothing of it, nor any "
      "entry that names it, was changed; copy it again"},

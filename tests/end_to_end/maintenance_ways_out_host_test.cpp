@@ -232,6 +232,162 @@ TEST_P(PresetMaintenanceWaysOut, LeaveTheSheetOnThePresetWhoseSettingsItHolds) {
 INSTANTIATE_TEST_SUITE_P(FromEachOpening, PresetMaintenanceWaysOut, testing::ValuesIn(kOpenings),
                          [](const testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
 
+// Sheet A holds Mine2, picked on the Favorites list, on a page's preset combo
+// or inside Preset Maintenance, while another sheet moves Mine2 up, moves
+// Mine down, deletes Mine or Mine2, renames Mine2 or comments it; A's
+// Preset Maintenance is open during the act, or opened after it, from the
+// Favorites list or the Basic or Finishing page. A then leaves the dialog
+// by Close or Escape and saves over the preset it names (Detailed Settings'
+// save under its name box's text), or, naming none, saves its settings as a
+// new preset. Each case runs once.
+struct HeldAct {
+  const char* name;
+  std::string steps;               // the other sheet's
+  std::vector<std::string> after;  // the names of the eighth preset on, as it leaves them
+};
+const std::string kMaintenanceOn = "click 2002\nlist 2139 data ";
+const HeldAct kMoveMine2Up{"Mine2 moved up", kMaintenanceOn + "127\nclick 1007 2143\nclick 1007 8\nok\n",
+                           {"Mine2", "Mine", "Mine3"}};
+const HeldAct kMoveMineDown{"Mine moved down", kMaintenanceOn + "126\nclick 1007 2144\nclick 1007 8\nok\n",
+                            {"Mine2", "Mine", "Mine3"}};
+const HeldAct kDeleteMine{"Mine deleted", kMaintenanceOn + "126\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n",
+                          {"Mine2", "Mine3"}};
+const HeldAct kDeleteMine2{"Mine2 deleted", kMaintenanceOn + "127\nclick 1007 2140\nanswer ok\nclick 1007 8\nok\n",
+                           {"Mine", "Mine3"}};
+const HeldAct kRenameMine2{"Mine2 renamed",
+                           kMaintenanceOn + "127\nclick 1007 2145\nkey ctrl+a\ntype Other\nclick 1007 2146\n"
+                                            "click 1007 8\nok\n",
+                           {"Mine", "Other", "Mine3"}};
+const HeldAct kCommentMine2{"Mine2 commented",
+                            kMaintenanceOn + "127\nclick 1007 2146\nkey ctrl+a\ntype Other note\n"
+                                             "click 1007 2145\nclick 1007 8\nok\n",
+                            {"Mine", "Mine2", "Mine3"}};
+
+// A case: the act, whether A's dialog is open during it, the way out, and
+// the preset A names after it (its index; -1 none); naming none, Save
+// Preset makes the preset of this index.
+struct HeldCase {
+  const HeldAct* act;
+  bool during;
+  const char* way;
+  int named;
+  int madeNew = -1;
+};
+constexpr int kNamesNone = -1;
+// Mine2's place after each act: 7 once it moved up or Mine went, else 8.
+constexpr int kMine2Up = kMine2Data - kFirstData - 1, kMine2Stays = kMine2Data - kFirstData;
+// A preset saved after Mine2 went is the ninth; after the rename the tenth.
+constexpr int kNewAfterDelete = 9, kNewAfterRename = 10;
+
+// How A picks Mine2 and opens Preset Maintenance, and its cases.
+struct HeldRoute {
+  const char* name;
+  std::string pick, open;
+  std::vector<HeldCase> cases;
+};
+void PrintTo(const HeldRoute& route, std::ostream* out) { *out << route.name; }
+std::string Describe(const HeldCase& c) {
+  return std::string(c.act->name) + (c.during ? ", dialog open" : ", dialog opened after") +
+         (c.way == kClose ? ", Close" : ", Escape");
+}
+
+// Each act is met with the dialog open and opened after it, and each way
+// out and opening are met, without every pairing: each case is two sheets.
+const HeldRoute kHeldRoutes[] = {
+    {"FavoritesList", "list 2001 data 127\n", "click 2002\n",
+     {{&kMoveMine2Up, true, kClose, kMine2Up},
+      {&kDeleteMine, false, kEscape, kMine2Up},
+      {&kCommentMine2, true, kEscape, kMine2Stays},
+      {&kDeleteMine2, false, kClose, kNamesNone, kNewAfterDelete}}},
+    {"BasicPage", "page 1\ncombo 2036 data 127\n", "click 2037\n",
+     {{&kMoveMineDown, false, kClose, kMine2Up},
+      {&kCommentMine2, false, kClose, kMine2Stays},
+      {&kRenameMine2, false, kEscape, kNamesNone, kNewAfterRename}}},
+    {"FinishingPage", "page 3\ncombo 2095 data 127\n", "click 2096\n",
+     {{&kMoveMine2Up, false, kEscape, kMine2Up},
+      {&kDeleteMine2, true, kEscape, kNamesNone, kNewAfterDelete}}},
+    // Picked inside the dialog, which stays open during the act.
+    {"InsideTheDialog", "", "click 2002\nlist 2139 data 127\n",
+     {{&kDeleteMine, true, kClose, kMine2Up},
+      {&kMoveMineDown, true, kClose, kMine2Up},
+      {&kRenameMine2, true, kClose, kNamesNone, kNewAfterRename}}},
+};
+
+class PresetHeldBesideAnotherSheet : public UserPresetsOnTheList, public testing::WithParamInterface<HeldRoute> {
+ protected:
+  // The value after `key` ("\nKEY=") in a settings file's text.
+  static std::string ValueOf(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + key.size();
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+  }
+};
+
+// After every way out the sheet names the preset whose settings it holds,
+// found by its file and name wherever it stands: its job is that preset's
+// picked anew (Mine2's, also when it names none and keeps Mine2's settings),
+// and the save after writes that preset's file alone, under its name and
+// with the comment stored now; naming none, the name box is empty and the
+// save makes a new preset, writing no preset's file.
+TEST_P(PresetHeldBesideAnotherSheet, NamesThePresetWhoseSettingsPrint) {
+  const Returned picked = Sheet("list 2001 data 127\nok\n");
+  ASSERT_EQ(picked.run.code, 0) << picked.run.output;
+  const std::string mine2Job = JobHeader(picked.devmode);
+  const HeldRoute& route = GetParam();
+  for (const HeldCase& c : route.cases) {
+    SCOPED_TRACE(Describe(c));
+    PutBack();
+    const std::string mine2 = ReadTextOf(FileOfPreset(kMine2Data));
+    const std::string wait = "await C:\\_zolp\\go\n";
+    const std::string save = c.named >= 0 ? "page 0\nclick 2003\nclick 22222\n"
+                                          : "page 0\nclick 2003\nclick 11111\nclick 1032 1\nanswer ok\n"
+                                            "click 1032 2452\ntype Saved\nclick 1032 1\n";
+    const std::string steps =
+        route.pick + (c.during ? route.open + wait : wait + route.open) + c.way + save + "ok\n";
+    const std::string devmode = root() + "/held.devmode";
+    std::remove(devmode.c_str());
+    StartedHost held({"ui", "Office", "--script", ScriptFile("held", steps), "--devmode-out", devmode}, env_);
+    ASSERT_TRUE(held.ReadUntil("waiting for")) << held.Finish().output;
+    const HostRun other = Host({"ui", "Office", "--script", ScriptFile("other", c.act->steps)}, env_);
+    ASSERT_EQ(other.code, 0) << other.output;
+    std::vector<std::string> names;
+    for (int data = kMineData; data < kMineData + int(c.act->after.size()); ++data) names.push_back(Listed(data, "Name"));
+    ASSERT_EQ(names, c.act->after) << other.output;
+    // The files as the act left them, and Mine2's comment.
+    std::map<std::string, std::string> files;
+    for (const auto& [name, bytes] : kept_)
+      if (name.find(".ini") == std::string::npos) files[FileOf(name)] = ReadTextOf(FileOf(name));
+    const std::string comment = c.named >= 0 ? Listed(kFirstData + c.named, "Comment") : "";
+    ASSERT_EQ(comment == "Other note", c.act == &kCommentMine2) << other.output;
+    std::ofstream(rootPath(kWaysOutCue)) << "go";
+    const HostRun left = held.Finish();
+    ASSERT_EQ(left.code, 0) << left.output;
+    EXPECT_EQ(left.output.find(kWaysOutListChangedText), std::string::npos) << left.output;
+    EXPECT_EQ(left.output.find(kEnterAName) != std::string::npos, c.named == kNamesNone) << left.output;
+    EXPECT_EQ(JobHeader(ReadTextOf(devmode)), mine2Job) << left.output;
+    const int saved = c.named >= 0 ? c.named : c.madeNew;
+    EXPECT_EQ(NumberReturned(left.output), saved) << left.output;
+    EXPECT_EQ(Listed(kFirstData + saved, "Name"), c.named >= 0 ? "Mine2" : "Saved");
+    if (c.named >= 0) {
+      EXPECT_EQ(Listed(kFirstData + saved, "Comment"), comment);
+    }
+    // The save wrote one file, with Mine2's tray, bin and media: Mine2's
+    // own, or a new preset's (which may be given Mine2's file, freed).
+    const std::string savedInto = FileOfPreset(kFirstData + saved);
+    for (const char* key : {"\ndmDefaultSource=", "\nzdmOutputTrayID=", "\nzdmMediaType="})
+      EXPECT_EQ(ValueOf(ReadTextOf(savedInto), key), ValueOf(mine2, key)) << key;
+    for (const auto& [file, bytes] : files) {
+      if (file != savedInto) {
+        EXPECT_TRUE(ReadTextOf(file) == bytes) << file << " was written\n" << left.output;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoute, PresetHeldBesideAnotherSheet, testing::ValuesIn(kHeldRoutes),
+                         [](const testing::TestParamInfo<HeldRoute>& info) { return std::string(info.param.name); });
+
 // Mine3 picked and Preset Maintenance open on it, held there while another
 // sheet deletes Mine3 and a third saves a new preset, New, which is given
 // Mine3's freed file. Closed or left with Escape, the held sheet names no

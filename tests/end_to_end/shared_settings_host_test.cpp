@@ -369,7 +369,9 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
   };
   // "%": where the loading sheet answers its messages; the other sheet
   // waits at "%" when it goes first, and answers at "^" that its change was
-  // refused when it is to be.
+  // refused when it is to be, and then that the preset it shows at that place,
+  // whose file the load took from its entry, has no file: what the other sheet
+  // kept of its settings before is no longer that entry's.
   const std::string pickInMaintenance = "click 2002\nawait C:\\_zolp\\go\nlist 2139 data {N}\n%";
   const std::string deleteFirst = "click 2002\nlist 2139 data {1}\n%click 1007 2140\nanswer ok\n^click 1007 8\ncancel\n";
   // Each sheet is cancelled: the next case's sheets open on no preset of mine.
@@ -447,7 +449,7 @@ TEST_F(SharedSettings, APresetLoadedWhileAnotherSheetDeletesAnEarlierOneKeepsIts
         steps = fill(steps, '%', c.otherModel ? "answer ok\n" : "");
         const std::string other =
             fill(fill(c.other, '%', loadFirst ? "await C:\\_zolp\\other\n" : ""), '^',
-                 loadFirst && c.otherRefused ? "answer ok\n" : "");
+                 loadFirst && c.otherRefused ? "answer ok\nanswer ok\n" : "");
         HostRun deleting{-1, "not run"}, loadedRun{-1, "not run"};
         if (loadFirst) {
           // The other sheet stands with its list filled and its preset picked;

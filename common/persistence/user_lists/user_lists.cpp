@@ -44,11 +44,13 @@ bool KeyWithSuffix(WCHAR* out, const WCHAR* key, const WCHAR* suffix) {
 // Fields that a preset snapshot keeps: the preset and watermark groups.
 bool IsSnapshotField(const FieldEntry* e) { return (e->state & (G_PRESET * 3 | G_WATERMARK * 3)) != 0; }
 
-// A snapshot block: the size of its data, then each group field's bytes in
+// A snapshot block: the size of its data and the identity of the list entry
+// it was taken of (0: not known), then each group field's bytes in
 // field-table order. A stamp transfer can add fields to the watermark group,
 // so every take measures the group again.
 struct SnapshotHeader {
   uint64_t dataSize;
+  uint64_t entry;
 };
 
 uint64_t SnapshotDataSize(const SettingsContext* ctx) {
@@ -107,7 +109,7 @@ void PutBackSnapshotFields(SettingsContext* ctx, const BYTE* in, uint64_t size) 
   }
 }
 
-void TakeSnapshot(SettingsContext* ctx, int index) {
+void TakeSnapshot(SettingsContext* ctx, int index, uint64_t entry) {
   void*& slot = ctx->workArea->presets[index];
   const uint64_t size = SnapshotDataSize(ctx);
   if (slot && static_cast<SnapshotHeader*>(slot)->dataSize != size) {
@@ -117,12 +119,15 @@ void TakeSnapshot(SettingsContext* ctx, int index) {
   if (!slot) slot = AllocZeroed(SIZE_T(sizeof(SnapshotHeader) + size));
   if (!slot) return;
   static_cast<SnapshotHeader*>(slot)->dataSize = size;
+  static_cast<SnapshotHeader*>(slot)->entry = entry;
   CopySnapshotFields(ctx, static_cast<BYTE*>(slot) + sizeof(SnapshotHeader));
 }
 
-int PutBackSnapshot(SettingsContext* ctx, int index) {
+// `entry` 0 puts back whatever the slot holds; another only a snapshot
+// taken of that entry.
+int PutBackSnapshot(SettingsContext* ctx, int index, uint64_t entry) {
   const void* slot = ctx->workArea->presets[index];
-  if (!slot) return 0;
+  if (!slot || (entry && static_cast<const SnapshotHeader*>(slot)->entry != entry)) return 0;
   const uint64_t size = static_cast<const SnapshotHeader*>(slot)->dataSize;
   PutBackSnapshotFields(ctx, static_cast<const BYTE*>(slot) + sizeof(SnapshotHeader), size);
   return 1;
@@ -240,8 +245,21 @@ int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op)
   }
   const int index = PresetIndexOfKey(presetKey);
   if (index < 0 || !ctx->fields) return 0;
-  if (op == 2) TakeSnapshot(ctx, index);
-  return op == 1 ? PutBackSnapshot(ctx, index) : 0;
+  if (op == 2) TakeSnapshot(ctx, index, 0);
+  return op == 1 ? PutBackSnapshot(ctx, index, 0) : 0;
+}
+
+int TakePresetSnapshotOf(SettingsContext* ctx, const WCHAR* presetKey, uint64_t entry) {
+  if (!ctx || !ctx->workArea || !ctx->fields) return 0;
+  const int index = PresetIndexOfKey(presetKey);
+  if (index >= 0) TakeSnapshot(ctx, index, entry);
+  return 0;
+}
+
+int PutBackPresetSnapshotOf(SettingsContext* ctx, const WCHAR* presetKey, uint64_t entry) {
+  if (!ctx || !ctx->workArea || !ctx->fields || !entry) return 0;
+  const int index = PresetIndexOfKey(presetKey);
+  return index >= 0 ? PutBackSnapshot(ctx, index, entry) : 0;
 }
 
 // ---- Quality lists ----

@@ -47,6 +47,14 @@ void CheckPresetStamp(SettingsContext* ctx);
 // op 0 forgets the sixteen snapshots, op 3 frees them, op 2 takes and op 1
 // puts back the snapshot of a preset key (1 when put back).
 int TransferPresetSnapshot(SettingsContext* ctx, const WCHAR* presetKey, int op);
+// The same take and put-back for a caller that knows the list entry the
+// preset's settings are of, by its identity (never 0): the snapshot keeps it,
+// and is put back (1) only for that entry. Another sheet may have moved,
+// deleted or renamed presets since the take, so that the key holds another
+// preset now: its snapshot is then not put back (0, nothing changed), and
+// the caller reads the preset's file.
+int TakePresetSnapshotOf(SettingsContext* ctx, const WCHAR* presetKey, uint64_t entry);
+int PutBackPresetSnapshotOf(SettingsContext* ctx, const WCHAR* presetKey, uint64_t entry);
 
 // Quality lists: "QualityCount", "QualityList<n>", "...Name".
 int GetQualityListCount(SettingsContext* ctx);

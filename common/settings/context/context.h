@@ -170,8 +170,8 @@ static_assert(sizeof(PictureState) == 88 && offsetof(PictureState, previewBitmap
 
 // The preset list as the sheet's lists last showed it, and the entry a user
 // picked from it: the maintenance dialog's changes and an overwrite find that
-// entry again by its file, name and comment (names may repeat), wherever
-// other sheets moved it since. An entry is known by a hash of the three, its
+// entry again by its file and name (names may repeat), wherever other
+// sheets moved it since. An entry is known by a hash of the two, its
 // identity.
 struct PresetPicks {
   int32_t shownCount;
@@ -200,7 +200,7 @@ static_assert(sizeof(StampsShown) == 8 + 8 * kStampListSlots);
 // The preset whose settings the sheet holds (a refused load applies nothing,
 // so it stays), and the preset whose load was refused last with the message
 // that said why; each as its index then and its entry's identity (the hash
-// of its file, name and comment, as the picks know entries), by which a move
+// of its file and name, as the picks know entries), by which a move
 // is followed and a new preset given a deleted one's file is told apart.
 struct HeldPreset {
   int32_t index;  // held; with entry 0: none

@@ -128,6 +128,19 @@ void ApplyPresetListValue(SettingsContext* ctx, PageRecord* page) {
   ApplyControlValue(ctx, page, Control(ctx, kControl_PRESET_ICONLIST), 0, 0);
 }
 
+// The comment of the preset at `index` as the list holds it now into the
+// comment field: another sheet may have commented the preset the sheet
+// names, and a save over it writes the field. The name stays: the user may
+// have typed another into a page's name box.
+void TakeStoredComment(SettingsContext* ctx, int index) {
+  if (index < 0 || index >= kMaxPresets) return;
+  WCHAR key[kListKeyChars];
+  std::vector<WCHAR> comment(kTextBufferChars);
+  ReadIniString(GetSettingsSectionName(ctx), FormatPresetKey(key, index, 2), u"", comment.data(), kTextBufferChars,
+                GetUserSettingsIniPath(ctx));
+  SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), comment.data());
+}
+
 // The preset whose settings the sheet holds named as the chosen one
 // everywhere, with its name and comment; none (118) when they are no listed
 // preset's. Nothing is loaded: the settings are that preset's already.
@@ -313,7 +326,12 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
     HoldPreset(ctx, FindPickedPreset(ctx, picked));
     int now = -1;
     UiLoadPickedPreset(ctx, picked, &now);
-    if (now < 0) HoldPreset(ctx, -1);
+    if (now < 0) {
+      // Gone (deleted, or renamed by another sheet): nothing selected or
+      // loaded, and the name and comment boxes empty, as for no preset.
+      HoldPreset(ctx, -1);
+      UiLoadPresetByIndex(ctx, -1);
+    }
     choice = now >= 0 ? kFirstPresetChoice + uint32_t(now) : kNoPresetChoice;
   } else {
     // No preset: none is held, and its name and comment are emptied.
@@ -352,9 +370,15 @@ int MaintenanceButtonCommand(SettingsContext* ctx, PageRecord* page, ControlReco
   // The selection is the preset held, wherever it moved; one whose name or
   // comment another window changed at its place still is.
   const bool selectedHeld = held >= 0 && (found == held || (found < 0 && held == selected));
-  if (selected < 0 || count <= 0) {
+  if (count <= 0) {
     SetOptionChoice(ctx, kField_zdmPresetNo, kFirstPresetChoice);
     ChoosePreset(ctx, page, 0);
+  } else if (selected < 0) {
+    // Nothing selected (the dialog opened on no preset, or on one gone
+    // since, and no pick): nothing is loaded and the sheet names none, its
+    // settings kept.
+    HoldPreset(ctx, -1);
+    NameHeldPreset(ctx, page);
   } else if (selectedHeld && holds) {
     ChooseHeldPreset(ctx, page);
   } else {
@@ -438,6 +462,7 @@ int ChangeButtonCommand(SettingsContext* ctx, PageRecord* page, WORD id) {
     n = PresetCount(ctx);
     const int picked = choice >= kFirstPresetChoice ? FindPickedPreset(ctx, int(choice - kFirstPresetChoice)) : -1;
     writable = IsPresetFileWritable(ctx, picked) != 0;
+    TakeStoredComment(ctx, picked);
   }
   if (writable)
     AddUpdateFlags(ctx, n == kMaxPresets ? kUpdateOverwrite : kUpdateOverwrite | kUpdateAdd);
@@ -485,6 +510,13 @@ void ProposeName(SettingsContext* ctx, PageRecord* page) {
   WCHAR name[kTextBufferChars] = {};
   GetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), name);
   const int preferred = int(PresetChoice(ctx)) - int(kFirstPresetChoice);
+  {
+    // The comment box shows the comment of the preset whose settings the
+    // sheet holds as stored now (the dialog names none: its save counts as
+    // a change of the settings).
+    SettingsMutexHold hold(ctx);
+    TakeStoredComment(ctx, FindHeldPreset(ctx));
+  }
   if (FindPresetByName(ctx, name, preferred) < 0) return;
   WCHAR proposed[kTextBufferChars] = {};
   LoadResourceString(ctx, kString_CopyOfPrefix, proposed, kTextBufferChars, 0);

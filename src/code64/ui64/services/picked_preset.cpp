@@ -10,15 +10,15 @@
 
 namespace {
 
-// Entry `index`'s file, name and comment as the file holds them now.
+// The identity of entry `index`'s file and name as the file holds them now.
 uint64_t EntryHash(SettingsContext* ctx, int index, bool* namesFile = nullptr) {
-  WCHAR key[kListKeyChars], texts[3][kIniValueChars];
+  WCHAR key[kListKeyChars], texts[2][kIniValueChars];
   const WCHAR* section = GetSettingsSectionName(ctx);
   const WCHAR* ini = GetUserSettingsIniPath(ctx);
-  for (int kind = 0; kind < 3; ++kind)
+  for (int kind = 0; kind < 2; ++kind)
     ReadIniString(section, FormatPresetKey(key, index, kind), u"", texts[kind], kIniValueChars, ini);
   if (namesFile) *namesFile = texts[0][0] != 0;
-  return PresetEntryIdentity(texts[0], texts[1], texts[2]);
+  return PresetEntryIdentity(texts[0], texts[1]);
 }
 
 PresetPicks* Picks(SettingsContext* ctx) { return ctx && ctx->workArea ? &ctx->workArea->presetPicks : nullptr; }
@@ -35,9 +35,9 @@ int FindEntry(SettingsContext* ctx, uint64_t entry, int prefer) {
 
 }  // namespace
 
-uint64_t PresetEntryIdentity(const WCHAR* file, const WCHAR* name, const WCHAR* comment) {
+uint64_t PresetEntryIdentity(const WCHAR* file, const WCHAR* name) {
   uint64_t hash = kEntryHashStart;
-  for (const WCHAR* text : {file, name, comment})
+  for (const WCHAR* text : {file, name})
     hash = HashEntryText(hash, text ? text : u"", text ? size_t(lstrlenW(text)) : 0);
   return hash ? hash : 1;
 }

@@ -7,14 +7,14 @@
 struct SettingsContext;
 
 // A preset entry's identity, the one form by which the picked, the named and
-// the held preset are known: its file with its name and comment, hashed
-// (never 0; an absent text counts as empty). A move keeps it. A preset
+// the held preset are known: its file with its name, hashed (never 0; an
+// absent text counts as empty). A move keeps it, and so does a comment,
+// which says something of the preset and is no other preset. A preset
 // deleted and a new one given its file is another entry unless the new one
-// took the same name and comment too; so is an entry another sheet renamed
-// or commented, which a sheet then no longer finds: it names no preset
-// rather than another one. This sheet's own writes of an entry keep it
-// (NotePresetEntryRewritten).
-uint64_t PresetEntryIdentity(const WCHAR* file, const WCHAR* name, const WCHAR* comment);
+// took the same name too; so is an entry another sheet renamed, which a
+// sheet then no longer finds: it names no preset rather than another one.
+// This sheet's own writes of an entry keep it (NotePresetEntryRewritten).
+uint64_t PresetEntryIdentity(const WCHAR* file, const WCHAR* name);
 // The identity of entry `index` as the file holds it now (0 for an index
 // outside 0-15); *namesFile, when given: whether the entry names a file.
 uint64_t PresetEntryIdentityAt(SettingsContext* ctx, int index, bool* namesFile = nullptr);
@@ -44,7 +44,7 @@ void RecordPickedPresetKey(SettingsContext* ctx, const WCHAR* key);
 // The same after this sheet wrote the entry of the key (RecordRenamedPreset).
 void RecordRewrittenPresetKey(SettingsContext* ctx, const WCHAR* key);
 // Where the preset picked at `index` stands in the list the file holds now:
-// the entry of the recorded file, name and comment (at `index` when two match), -1
+// the entry of the recorded identity (at `index` when two match), -1
 // when none is left. Without a pick at `index` (the sheet was opened on it,
 // not picked there) the preset the lists showed there (FindShownPreset).
 // Callers that change the entry hold the settings mutex from this look-up

@@ -71,11 +71,12 @@ void ReadFirstPresetPath(SettingsContext* ctx, WCHAR* path) {
 
 // What every preset load ends with: name and comment (unless the load took
 // them with its file), stamp and, when a file was read, the snapshot
-// (without one it would keep the user's own changes as the preset's values).
-void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key, bool read, bool textsTaken = false) {
+// (without one it would keep the user's own changes as the preset's values),
+// kept with the identity of the entry (`entry`) whose settings it holds.
+void FinishPresetLoad(SettingsContext* ctx, const WCHAR* key, uint64_t entry, bool read, bool textsTaken = false) {
   if (!textsTaken) LoadPresetNameAndComment(ctx, key);
   CheckPresetStamp(ctx);
-  if (read) TransferPresetSnapshot(ctx, key, 2);
+  if (read) TakePresetSnapshotOf(ctx, key, entry);
 }
 
 // The preset name and comment fields as wide text (1025 characters each).
@@ -242,19 +243,19 @@ void LoadPresetNameAndComment(SettingsContext* ctx, const WCHAR* key) {
 
 namespace {
 
-// A list entry as stored: its file, name and comment.
+// A list entry as stored: its file, name and comment. Two are the same entry
+// by its file and name: another sheet's comment leaves it the preset read.
 struct StoredPresetEntry {
   std::u16string values[3];
   bool operator==(const StoredPresetEntry& other) const {
-    return values[0] == other.values[0] && values[1] == other.values[1] && values[2] == other.values[2];
+    return values[0] == other.values[0] && values[1] == other.values[1];
   }
+  // A text the entry lacks counts as empty.
+  const WCHAR* Text(int kind) const { return values[kind] == kNoKey ? u"" : values[kind].c_str(); }
 };
 
-// The entry's identity (PresetEntryIdentity): a text it lacks counts as empty.
-uint64_t IdentityOf(const StoredPresetEntry& entry) {
-  const auto text = [&](int kind) { return entry.values[kind] == kNoKey ? u"" : entry.values[kind].c_str(); };
-  return PresetEntryIdentity(text(0), text(1), text(2));
-}
+// The entry's identity (PresetEntryIdentity).
+uint64_t IdentityOf(const StoredPresetEntry& entry) { return PresetEntryIdentity(entry.Text(0), entry.Text(1)); }
 
 // The entry under `key` as the file holds it now, its values read in one hold.
 StoredPresetEntry ReadStoredPresetEntry(SettingsContext* ctx, const WCHAR* key) {
@@ -291,12 +292,20 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
   // What the preset changes opens its rules, as when set by hand, so that the
   // sheet shows and returns what the printer will do with it.
   const auto before = std::make_unique<SettingsRecord>(*ctx->record);
-  if (TransferPresetSnapshot(ctx, key, 1)) {
+  // The key's snapshot only while the key holds the entry it was taken of:
+  // after another sheet's move or delete it may be another preset's.
+  if (PutBackPresetSnapshotOf(ctx, key, IdentityOf(entry))) {
     ApplyPresetRules(ctx, before.get());
     SettleTrayForPaper(ctx, *before);
     // A snapshot is taken only of a file read, so one whose entry names no
-    // file is preset 0's, taken as this sheet refused the entry's file.
-    return entry.values[0].empty() ? kPresetFirstInstead : 1;
+    // file is preset 0's, taken as this sheet refused the entry's file, with
+    // preset 0's name and comment.
+    if (entry.values[0].empty()) return kPresetFirstInstead;
+    // The name and comment as the list holds them now: another sheet's
+    // comment since the snapshot is the one shown and saved again.
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetName), entry.Text(1));
+    SetFieldString(ctx, FindFieldDescriptor(ctx, kField_wdmPresetComment), entry.Text(2));
+    return 1;
   }
   WCHAR path[MAX_PATH + 1] = {};
   WideCopy(path, MAX_PATH + 1, entry.values[0].c_str());
@@ -356,7 +365,11 @@ int LoadReadPreset(SettingsContext* ctx, const WCHAR* key, const StoredPresetEnt
   }
   ApplyPresetRules(ctx, before.get());
   SettleTrayForPaper(ctx, *before);
-  FinishPresetLoad(ctx, key, read, textsTaken || unusable);
+  // The snapshot is of the entry as the load left it: preset 0's settings in
+  // the place of a file taken from it are the entry without its file's.
+  StoredPresetEntry taken = entry;
+  if (unusable) taken.values[0].clear();
+  FinishPresetLoad(ctx, key, IdentityOf(taken), read, textsTaken || unusable);
   // The warning names the file that could not be used.
   if (unusable) ShowMessageWithText(ctx, nullptr, kString_SettingsFileOtherModel, refused);
   const int verdict = ValidateModuleSettings(ctx);
@@ -466,12 +479,15 @@ int PresetLoadedFor(int index, int answer) {
 
 void LoadPresetWithTexts(SettingsContext* ctx, int index) {
   if (!ctx || index < 0 || index >= kMaxPresets) return;
+  // The entry whose file is read is the one the snapshot is kept for.
+  SettingsMutexHold hold(ctx);
+  const uint64_t entry = PresetEntryIdentityAt(ctx, index);
   const int read = LoadPresetByIndex(ctx, index);
   WCHAR key[kPresetKeyChars];
   LoadPresetNameAndComment(ctx, FormatPresetKey(key, index, 0));
   // The snapshot the load took has no name: a later load from it (the
   // maintenance dialog's) would empty the name edits again.
-  if (read) TransferPresetSnapshot(ctx, key, 2);
+  if (read) TakePresetSnapshotOf(ctx, key, entry);
 }
 
 int UiLoadPresetByIndex(SettingsContext* ctx, int index) {
@@ -498,7 +514,7 @@ void LoadFirstPresetOrDefaults(SettingsContext* ctx) {
   FreeZeroed(defaults);
   ApplyPresetRules(ctx, before.get());
   WCHAR key[kPresetKeyChars];
-  FinishPresetLoad(ctx, FormatPresetKey(key, 0, 0), false);
+  FinishPresetLoad(ctx, FormatPresetKey(key, 0, 0), 0, false);
   ValidateModuleSettings(ctx);
 }
 
@@ -573,12 +589,13 @@ void ReloadPresetFromDefaultFile(SettingsContext* ctx, int index) {
   FormatPresetKey(key, index, 0);
   ReadPresetPath(ctx, key, path);
   if (!path[0] || !DefaultFileOf(ctx, path, file)) return;
-  if (TransferPresetSnapshot(ctx, key, 1)) return;
+  const uint64_t entry = PresetEntryIdentityAt(ctx, index);
+  if (PutBackPresetSnapshotOf(ctx, key, entry)) return;
   // The driver's files keep their set under the language code.
   WCHAR language[kSectionChars] = {};
   WideCopy(language, kSectionChars, GetLanguageSection(ctx));
   const bool read = TransferIniFileSection(ctx, file, language, kPresetReadFlags, false) != 0;
-  FinishPresetLoad(ctx, key, read);
+  FinishPresetLoad(ctx, key, entry, read);
   ValidateModuleSettings(ctx);
 }
 

@@ -88,6 +88,26 @@ TEST_F(UserLists, APresetWithoutAnyFileTakesNoSnapshot) {
   EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList0", 1), 0);
 }
 
+// A snapshot kept with the entry it was taken of is put back for that entry
+// only: another preset moved into the key's place since reads its own file.
+// The common take knows no entry, and is put back for none.
+TEST_F(UserLists, ASnapshotIsPutBackOnlyForTheEntryItWasTakenOf) {
+  constexpr uint64_t kTaken = 11, kOther = 12;
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 4);
+  TakePresetSnapshotOf(ctx, u"PresetList1", kTaken);
+  SetOptionValue(ctx, kField_zdmOutputTrayID, 1);
+  for (uint64_t entry : {kOther, uint64_t(0)}) {
+    EXPECT_EQ(PutBackPresetSnapshotOf(ctx, u"PresetList1", entry), 0) << entry;
+    EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 1u) << entry;
+  }
+  EXPECT_EQ(PutBackPresetSnapshotOf(ctx, u"PresetList2", kTaken), 0);
+  EXPECT_EQ(PutBackPresetSnapshotOf(ctx, u"PresetList1", kTaken), 1);
+  EXPECT_EQ(GetOptionValue(ctx, kField_zdmOutputTrayID), 4u);
+  TransferPresetSnapshot(ctx, u"PresetList1", 2);
+  EXPECT_EQ(PutBackPresetSnapshotOf(ctx, u"PresetList1", kTaken), 0);
+  EXPECT_EQ(TransferPresetSnapshot(ctx, u"PresetList1", 1), 1);
+}
+
 // The fields a preset holds come from another record, the others stay.
 TEST_F(UserLists, PresetFieldsOfARecordReplaceOnlyThePresetFields) {
   const uint64_t tray = GetOptionValue(ctx, kField_zdmOutputTrayID);

@@ -304,7 +304,7 @@ const std::pair<const char*, std::string> kOrderSaves[] = {
 // Two-Sided picked, then Office Documents: what the sheet shows of each.
 constexpr char kPickTwoSidedAndOffice[] = "list 2001 data 120\npage 5\nclick 2133\nlist 2134 data 135\nok\n";
 
-enum OrderDamage { kOrderEmptied, kOrderCut, kOrderNul, kOrderMark, kOrderRemoved, kOrderCopyEmptied };
+enum OrderDamage { kOrderEmptied, kOrderCut, kOrderNul, kOrderMark, kOrderRemoved, kOrderCopyEmptied, kOrderCopyCut };
 
 struct OrderCase {
   const char* name;
@@ -334,6 +334,8 @@ const OrderCase kOrderCases[] = {
      {{kDemo, &kListDamages[0]}}, ""},
     {"the quality file and its driver's copy emptied, ZOLP Demo's list cut", "KQ5CQ01.zsr", kOrderCopyEmptied,
      {{kDemo, &kListDamages[1]}}, ""},
+    {"the model's file emptied, its driver's copy cut in half, ZOLP Demo's section lost", "KQ5CP02.zsr", kOrderCopyCut,
+     {{kDemo, &kListDamages[0]}}, ""},
 };
 
 // A section of a file's text, from its header to the next; "(none)".
@@ -413,6 +415,12 @@ class RepairsInEitherOrder : public LostListBesideDamagedFile {
         WriteLostListFile(path, "");
         WriteLostListFile(DriverCopy(c.file), "");
         break;
+      case kOrderCopyCut: {
+        WriteLostListFile(path, "");
+        const std::string copy = ReadTextOf(DriverCopy(c.file));
+        WriteLostListFile(DriverCopy(c.file), copy.substr(0, copy.size() / 2));
+        break;
+      }
     }
     std::string ini = ReadTextOf(rootPath(kLostListIni));
     for (const auto& [printer, list] : c.lists) ini = DamageOf(ini, printer, *list);
@@ -493,7 +501,7 @@ TEST_F(RepairsInEitherOrder, EndWithTheSameListsAndSetsAndNoPresetLost) {
     std::vector<std::string> order = NamedRepairs(listed.output);
     for (const auto& [printer, list] : c.lists)
       EXPECT_NE(std::find(order.begin(), order.end(), printer), order.end()) << listed.output;
-    const bool mended = c.damage != kOrderCopyEmptied;
+    const bool mended = c.damage != kOrderCopyEmptied && c.damage != kOrderCopyCut;
     const std::string said = RunRepairs(listed.output, order, mended);
     const OrderEnd forward = End();
     PutBack("damaged");
@@ -514,7 +522,7 @@ TEST_F(RepairsInEitherOrder, EndWithTheSameListsAndSetsAndNoPresetLost) {
     }
     EXPECT_EQ(said.find("NoName"), std::string::npos) << said;
     if (!mended) {
-      // Nothing written from the emptied copy: the file is as the damage
+      // Nothing written from the emptied or cut copy: the file is as the damage
       // left it, named; the copy put back, the repair named writes it again.
       const std::string entry = LostListValue(OrderSection(wholeIni, kOther), c.file[4] == 'P' ? "PresetList1Name"
                                                                                                 : "QualityList0Name");

@@ -862,7 +862,11 @@ std::vector<EntryNamedAgain> NameEntriesOfUnmendableFiles(const zolp::PrinterRec
     if (model == models.end()) continue;
     if (!settings) settings.emplace(printer, SettingsOpen::kUnderLock);
     if (!settings->get()) break;
-    if (ModelSourceFile(settings->get(), printer, e).fault.empty() || e.name == model->name) continue;
+    // A name or comment the installation read from a copy cut short is not
+    // kept: only what another printer's list gives, or the file's name.
+    if (ModelSourceFile(settings->get(), printer, e).fault.empty() ||
+        (e.name == model->name && (!e.preset || e.comment == model->comment)))
+      continue;
     WriteIniString(printer.name.c_str(), (e.key + u"Name").c_str(), model->name.c_str(), ini.c_str());
     if (e.preset) WriteIniString(printer.name.c_str(), (e.key + u"Comment").c_str(), model->comment.c_str(), ini.c_str());
     const bool own = model->name == model->path.substr(model->path.find_last_of(u'\\') + 1, model->name.size());

@@ -103,6 +103,13 @@ std::string ReadTextOf(const std::string& path) {
   return text.str();
 }
 
+std::string IniSectionText(const std::string& text, const std::string& name) {
+  const size_t at = text.find("[" + name + "]\r\n");
+  if (at == std::string::npos) return "(none)";
+  const size_t end = text.find("\r\n[", at + 1);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
 FileKeeping KeepingOf(const std::string& hostPath, const std::u16string& windowsPath) {
   FileKeeping keeping;
   struct stat st {};

@@ -51,6 +51,10 @@ std::string WithoutFileModeOverride();
 // A file's bytes; empty when it cannot be read.
 std::string ReadTextOf(const std::string& path);
 
+// A section of an INI file's text, from its header to the next one (to the
+// end for the last); "(none)" when the text has none.
+std::string IniSectionText(const std::string& text, const std::string& name);
+
 // What a repair keeps of a settings file it writes again: the file's mode
 // and the security record kept for it (its DACL as GetFileSecurityW gives
 // it, empty for none).

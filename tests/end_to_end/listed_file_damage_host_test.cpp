@@ -50,15 +50,6 @@ const std::pair<const char*, std::string> kFirstSaves[] = {
     {"Other Printer", kSaveDraftAs + std::string("O2\nclick 1032 1\nok\n")},
 };
 
-// A section of an INI file's text, from its header to the next one (to the
-// end for the last); "(none)" when the text has none.
-std::string SectionOf(const std::string& text, const std::string& name) {
-  const size_t at = text.find("[" + name + "]\r\n");
-  if (at == std::string::npos) return "(none)";
-  const size_t end = text.find("\r\n[", at + 1);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
-
 // The printers' sets of a file's text in the order they stand.
 std::vector<std::string> SetsInOrder(const std::string& text) {
   std::vector<std::pair<size_t, std::string>> at;
@@ -85,7 +76,7 @@ std::string SetAt(const std::string& whole, SetPlace place) {
 // the sheet reads the file no further.
 constexpr size_t kNulBytes = 16;
 std::string NulInSet(const std::string& whole, SetPlace place) {
-  const std::string set = SectionOf(whole, SetAt(whole, place));
+  const std::string set = IniSectionText(whole, SetAt(whole, place));
   std::string left = whole;
   left.replace(whole.find(set) + set.size() / 2, kNulBytes, kNulBytes, '\0');
   return left;
@@ -327,7 +318,7 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
       for (const ListedSet& s : f.sets) {
         // The sets a cut or NUL bytes leave whole are those the case is about.
         if (damage.kind == kContent && !damage.emptied) {
-          EXPECT_EQ(SectionOf(left[i], s.printer) == SectionOf(whole[i], s.printer), fateOf(f, s) == kKept)
+          EXPECT_EQ(IniSectionText(left[i], s.printer) == IniSectionText(whole[i], s.printer), fateOf(f, s) == kKept)
               << s.printer;
         }
         const std::string lines = ListedLinesOf(list.output, s.printer);
@@ -407,8 +398,8 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
             }
             for (const ListedSet& s : kDamagedFiles[i].sets) {
               if (fateOf(kDamagedFiles[i], s) == kKept) {
-                EXPECT_EQ(SectionOf(now, s.printer), SectionOf(whole[i], s.printer)) << kDamagedFiles[i].file;
-                EXPECT_NE(SectionOf(listing, s.printer).find(std::string("C:\\_zolp\\") + kDamagedFiles[i].file),
+                EXPECT_EQ(IniSectionText(now, s.printer), IniSectionText(whole[i], s.printer)) << kDamagedFiles[i].file;
+                EXPECT_NE(IniSectionText(listing, s.printer).find(std::string("C:\\_zolp\\") + kDamagedFiles[i].file),
                           std::string::npos)
                     << s.printer;
               }
@@ -432,7 +423,7 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
         }
         for (const ListedSet& s : f.sets) {
           if (fateOf(f, s) == kKept) {
-            EXPECT_EQ(SectionOf(now, s.printer), SectionOf(whole[i], s.printer)) << f.file;
+            EXPECT_EQ(IniSectionText(now, s.printer), IniSectionText(whole[i], s.printer)) << f.file;
           }
         }
         // A user's file has nothing to write it again from: it stays as the
@@ -442,7 +433,7 @@ TEST_P(ListedFileDamage, TheListTellsWhatTheSheetCannotUseAndTheRepairKeepsEvery
           std::string expected = left[i];
           if (std::any_of(f.sets.begin(), f.sets.end(), [&](const ListedSet& s) { return fateOf(f, s) == kKept; }))
             for (const ListedSet& s : f.sets)
-              if (const std::string set = SectionOf(left[i], s.printer); fateOf(f, s) == kReset && set != "(none)")
+              if (const std::string set = IniSectionText(left[i], s.printer); fateOf(f, s) == kReset && set != "(none)")
                 expected.erase(expected.find(set), set.size());
           EXPECT_TRUE(now == expected) << f.file;
         }
@@ -522,7 +513,7 @@ TEST_F(ThreeListingPrinters, ARepairKilledAtAnyWriteKeepsEveryWholeSet) {
     const std::string now = ReadTextOf(path);
     for (const ListedSet& s : f.sets) {
       if (s.cut == kKept) {
-        EXPECT_EQ(SectionOf(now, s.printer), SectionOf(whole, s.printer)) << s.printer;
+        EXPECT_EQ(IniSectionText(now, s.printer), IniSectionText(whole, s.printer)) << s.printer;
       }
     }
     const HostRun list = Host({"printer", "list"}, env_);
@@ -541,7 +532,7 @@ TEST_F(ThreeListingPrinters, ARepairKilledAtAnyWriteKeepsEveryWholeSet) {
     const std::string mended = ReadTextOf(path);
     for (const ListedSet& s : f.sets) {
       if (s.cut == kWritten) {
-        EXPECT_EQ(SectionOf(mended, s.printer), SectionOf(whole, s.printer)) << s.printer;
+        EXPECT_EQ(IniSectionText(mended, s.printer), IniSectionText(whole, s.printer)) << s.printer;
       }
     }
   }
@@ -594,8 +585,8 @@ TEST_F(ThreeListingPrinters, ARepairBesideASheetSavingInTheFileLosesNeither) {
     std::ofstream(rootPath("c/_zolp/go")) << "go";
     const HostRun done = sheet.Finish();
     EXPECT_EQ(done.code, 0) << done.output;
-    const std::string now = ReadTextOf(path), demos = SectionOf(now, "ZOLP Demo");
-    EXPECT_EQ(SectionOf(now, "Third P"), SectionOf(whole, "Third P"));
+    const std::string now = ReadTextOf(path), demos = IniSectionText(now, "ZOLP Demo");
+    EXPECT_EQ(IniSectionText(now, "Third P"), IniSectionText(whole, "Third P"));
     for (const char* saved : {"\r\nzdmCharBlack=1\r\n", "\r\nzdmQualityFuncEnhanceBOLD=1\r\n"}) {
       EXPECT_NE(demos.find(saved), std::string::npos) << saved << demos;
     }
@@ -635,7 +626,7 @@ TEST_F(ThreeListingPrinters, NulBytesBesideWholeSetsAreNamedOnTheSetsTheyStopAnd
     PutBackStart();
     for (size_t i = 0; i < std::size(kDamagedFiles); ++i) {
       std::string left = whole[i];
-      const std::string set = SectionOf(left, SetAt(left, placement.place));
+      const std::string set = IniSectionText(left, SetAt(left, placement.place));
       if (placement.glued) {
         left.insert(left.find(set), kNulBytes, '\0');
       } else {

@@ -338,17 +338,9 @@ const OrderCase kOrderCases[] = {
      {{kDemo, &kListDamages[0]}}, ""},
 };
 
-// A section of a file's text, from its header to the next; "(none)".
-std::string OrderSection(const std::string& text, const std::string& name) {
-  const size_t at = text.find("[" + name + "]\r\n");
-  if (at == std::string::npos) return "(none)";
-  const size_t end = text.find("\r\n[", at + 1);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
-
 // The quality lists' names of a printer's section, in order.
 std::vector<std::string> QualityListNames(const std::string& ini, const std::string& printer) {
-  const std::string section = OrderSection(ini, printer);
+  const std::string section = IniSectionText(ini, printer);
   std::vector<std::string> names;
   const int count = std::atoi(LostListValue(section, "QualityCount").c_str());
   for (int i = 0; i < count; ++i) names.push_back(LostListValue(section, "QualityList" + std::to_string(i) + "Name"));
@@ -428,7 +420,7 @@ class RepairsInEitherOrder : public LostListBesideDamagedFile {
   }
   // The list damage of one printer's section.
   static std::string DamageOf(const std::string& ini, const std::string& printer, const LostListDamage& list) {
-    const std::string section = OrderSection(ini, printer);
+    const std::string section = IniSectionText(ini, printer);
     const size_t from = ini.find(section);
     const std::string rest = ini.substr(from + section.size());
     if (&list == &kListDamages[0]) return ini.substr(0, from) + rest;
@@ -445,7 +437,7 @@ class RepairsInEitherOrder : public LostListBesideDamagedFile {
       end.presets.push_back(LostListPresets(ini, printer));
       end.qualities.push_back(QualityListNames(ini, printer));
       for (const char* file : {"KQ5CP02.zsr", "KQ5CQ01.zsr", kUserFile})
-        end.sets.push_back(OrderSection(ReadTextOf(ZolpPath(file)), printer));
+        end.sets.push_back(IniSectionText(ReadTextOf(ZolpPath(file)), printer));
     }
     return end;
   }
@@ -472,7 +464,7 @@ class RepairsInEitherOrder : public LostListBesideDamagedFile {
       PutBack("damaged");
       finished = RunNamedRepair(root(), listing, first, "ZOLP_KILL_AFTER_WRITES=" + std::to_string(write)).code == 0;
       const std::string file = ReadTextOf(ZolpPath(c.file));
-      EXPECT_TRUE(file.empty() || OrderSection(file, kDemo) != "(none)") << file;
+      EXPECT_TRUE(file.empty() || IniSectionText(file, kDemo) != "(none)") << file;
       const HostRun repaired = RunNamedRepair(root(), listing, kDemo);
       EXPECT_EQ(repaired.code, 0) << repaired.output;
       const std::vector<LostListEntry> now = LostListPresets(ReadTextOf(rootPath(kLostListIni)), kDemo);
@@ -524,7 +516,7 @@ TEST_F(RepairsInEitherOrder, EndWithTheSameListsAndSetsAndNoPresetLost) {
     if (!mended) {
       // Nothing written from the emptied or cut copy: the file is as the damage
       // left it, named; the copy put back, the repair named writes it again.
-      const std::string entry = LostListValue(OrderSection(wholeIni, kOther), c.file[4] == 'P' ? "PresetList1Name"
+      const std::string entry = LostListValue(IniSectionText(wholeIni, kOther), c.file[4] == 'P' ? "PresetList1Name"
                                                                                                 : "QualityList0Name");
       EXPECT_NE(said.find("  not mended:  " + std::string(c.file[4] == 'P' ? "preset '" : "quality list '") + entry +
                           "' (C:\\_zolp\\" + c.file + "): its file is empty or damaged, and the driver's copy"),
@@ -540,7 +532,7 @@ TEST_F(RepairsInEitherOrder, EndWithTheSameListsAndSetsAndNoPresetLost) {
       const HostRun told = Host({"printer", "list"}, env_);
       RunRepairs(told.output, NamedRepairs(told.output), true);
       for (const char* printer : kOrderPrinters)
-        EXPECT_NE(OrderSection(ReadTextOf(ZolpPath(c.file)), printer), "(none)") << printer;
+        EXPECT_NE(IniSectionText(ReadTextOf(ZolpPath(c.file)), printer), "(none)") << printer;
     }
     const HostRun after = Host({"printer", "list"}, env_);
     EXPECT_EQ(after.code, 0) << after.output;
@@ -557,7 +549,7 @@ TEST_F(RepairsInEitherOrder, EndWithTheSameListsAndSetsAndNoPresetLost) {
       if (printer != std::string(kDemo)) continue;
       const std::string header = PrintedJobHeader(printer, ReadTextOf(devmode));
       const bool blackText = c.file != std::string("KQ5CQ01.zsr") ||
-                             OrderSection(damagedFile, kDemo) == OrderSection(wholeFile, kDemo);
+                             IniSectionText(damagedFile, kDemo) == IniSectionText(wholeFile, kDemo);
       EXPECT_NE(header.find(blackText ? "@PJL SET BLACKTEXT=ON\r\n" : "@PJL SET BLACKTEXT=OFF\r\n"), std::string::npos)
           << header;
       EXPECT_NE(header.find("@PJL SET DUPLEX=ON\r\n"), std::string::npos) << header;

@@ -26,15 +26,6 @@ constexpr char kSettingsIni[] = "c/_zolp/KQ5CE170.ini";
 constexpr char kDriverFolder[] = "c/Windows/System32/spool/drivers/x64/3/";
 constexpr char kDriverFolderShown[] = "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
-// A section of an INI file's text, from its header to the next one (to the
-// end for the last); "(none)" when the text has none.
-std::string SectionOf(const std::string& text, const std::string& name) {
-  const size_t at = text.find("[" + name + "]\r\n");
-  if (at == std::string::npos) return "(none)";
-  const size_t end = text.find("\r\n[", at + 1);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
-
 // ANSI text as UTF-16 text with its byte-order mark, as an editor saves it,
 // and back.
 std::string AsUtf16(const std::string& ansi) {
@@ -293,7 +284,7 @@ TEST_F(UnmendableDamage, IsNamedWithWhatToDoAndNoCommandThatFails) {
     const HostRun after = RepairWhatTheListNames();
     EXPECT_EQ(after.code, 0) << after.output;
     const std::string now = ReadTextOf(file);
-    for (const char* printer : kPackagePrinters) EXPECT_EQ(SectionOf(now, printer), SectionOf(whole, printer)) << printer;
+    for (const char* printer : kPackagePrinters) EXPECT_EQ(IniSectionText(now, printer), IniSectionText(whole, printer)) << printer;
     EXPECT_EQ(ReadTextOf(rootPath(kSettingsIni)), ini);
   }
 }

@@ -303,18 +303,10 @@ TEST_F(TerminalServerCopies, ADamagedCopyIsMendedForEveryPrinterItHoldsAndAnUnre
   EXPECT_EQ(ListedPresetNames(ReadTextOf(rootPath(kAlicesCopy)), "P1"), ModelPresetsAnd("AliceP1"));
 }
 
-// A printer's section of an INI file's text, from its header to the next one.
-std::string PrinterSectionOf(const std::string& text, const std::string& printer) {
-  const size_t at = text.find("[" + printer + "]\r\n");
-  if (at == std::string::npos) return "(none)";
-  const size_t end = text.find("\r\n[", at + 1);
-  return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
-}
-
 // The lines of a printer's section, sorted: a list made again may hold its
 // entries' lines in another order than the sheet's saves left them.
 std::vector<std::string> SortedSectionLines(const std::string& text, const std::string& printer) {
-  const std::string section = PrinterSectionOf(text, printer);
+  const std::string section = IniSectionText(text, printer);
   std::vector<std::string> lines;
   for (size_t at = 0, end; (end = section.find("\r\n", at)) != std::string::npos; at = end + 2)
     lines.push_back(section.substr(at, end - at));
@@ -377,7 +369,7 @@ TEST_F(TerminalServerCopies, AListValueCutByNulBytesIsListedAgainAndNoFolderOuts
     EXPECT_EQ(Run({"printer", "list"}).code, 0);
     const std::string mended = ReadTextOf(copy);
     EXPECT_EQ(SortedSectionLines(mended, "P1"), SortedSectionLines(whole, "P1"));
-    EXPECT_EQ(PrinterSectionOf(mended, "P2"), PrinterSectionOf(whole, "P2"));
+    EXPECT_EQ(IniSectionText(mended, "P2"), IniSectionText(whole, "P2"));
   }
   {
     SCOPED_TRACE("a preset added from a file elsewhere, a folder now in its place");

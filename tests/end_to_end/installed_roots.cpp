@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "host_run.h"
@@ -121,6 +122,15 @@ bool IsEmptyFolder(const std::string& folder) {
   return fs::is_empty(folder, ec) && !ec;
 }
 
+// A ZOLP_ variable of the test's environment other than the root's (a write
+// log, a kill after the Nth write) acts on the installation itself.
+bool InstallationIsWatched() {
+  for (char** variable = environ; *variable; ++variable)
+    if (std::string_view(*variable).starts_with("ZOLP_") && !std::string_view(*variable).starts_with("ZOLP_WINROOT="))
+      return true;
+  return false;
+}
+
 bool SameFileSystem(const std::string& a, const std::string& b) {
   struct stat sa {}, sb {};
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev;
@@ -160,7 +170,8 @@ std::string KeptRoot(const std::string& description, const std::vector<std::stri
 
 std::string InstallOrCopyPrinters(const std::string& root, const std::string& description,
                                   const std::vector<std::string>& names) {
-  if (!IsEmptyFolder(root) || !SameFileSystem(root, BinaryPath("lib"))) return RunInstallation(root, description, names);
+  if (!IsEmptyFolder(root) || InstallationIsWatched() || !SameFileSystem(root, BinaryPath("lib")))
+    return RunInstallation(root, description, names);
   std::string failed;
   const std::string kept = KeptRoot(description, names, failed);
   if (!failed.empty()) return failed;

@@ -12,7 +12,8 @@
 // its file modes and times, and links again each file the installation
 // linked to a built file, as the installation does. Where the build tree and
 // `root` lie on different file systems (the installation copies the built
-// files there), the commands run into `root` itself. Empty on success, else
-// what failed.
+// files there), or a ZOLP_ variable of the environment (a write log) would
+// act on the installation, the commands run into `root` itself. Empty on
+// success, else what failed.
 std::string InstallOrCopyPrinters(const std::string& root, const std::string& description,
                                   const std::vector<std::string>& names);

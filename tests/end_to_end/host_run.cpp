@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "installed_roots.h"
 #include "test_root.h"
 
 std::string Quote(const std::string& s) {
@@ -171,11 +172,8 @@ std::vector<std::string> ListedPresetNames(const std::string& text, const std::s
 
 void HostPrintersTest::InstallPrinters(const std::string& description, const std::vector<std::string>& names) {
   env_ = "ZOLP_WINROOT=" + Quote(root());
-  ASSERT_EQ(Host({"machine", "init", root()}).code, 0);
-  for (const std::string& name : names) {
-    HostRun add = Host({"printer", "add", name, "--description", SourcePath(description)}, env_);
-    ASSERT_EQ(add.code, 0) << add.output;
-  }
+  const std::string failed = InstallOrCopyPrinters(root(), description, names);
+  ASSERT_TRUE(failed.empty()) << failed;
 }
 
 std::string HostPrintersTest::PrintedJobHeader(const std::string& printer, const std::string& devmode) {

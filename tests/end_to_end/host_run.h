@@ -89,7 +89,8 @@ inline constexpr char kSaveMineMine2Mine3[] =
     "type Mine3\nclick 1032 1\nok\n";
 
 // A machine root that zolphost made, with printers of one description (a
-// path in the source tree) added; env_ points zolphost at the root.
+// path in the source tree) added; env_ points zolphost at the root. The
+// printers are installed once a build and copied (installed_roots.h).
 class HostPrintersTest : public MachineRootTest {
  protected:
   void InstallPrinters(const std::string& description, const std::vector<std::string>& names);

@@ -697,7 +697,6 @@ TEST_F(ThreeListingPrinters, NulBytesBesideWholeSetsAreNamedOnTheSetsTheyStopAnd
   }
 }
 
-
 // Sixteen NUL bytes before ZOLP Demo's set at the head of the quality file
 // where it saved Black Text, on a line of their own or glued to its header:
 // the sheet's reading of the file stops before the set. Its sheet, opened
@@ -705,7 +704,8 @@ TEST_F(ThreeListingPrinters, NulBytesBesideWholeSetsAreNamedOnTheSetsTheyStopAnd
 // says the file is damaged, naming the list of printers, and writes nothing
 // into it (no byte changes); the pick prints without Black Text, as it
 // reads. NUL bytes that only end the file change nothing and tell nothing.
-// The list names the file, and its repair brings Black Text back.
+// In both places the list names the file, and its repair takes out the NUL
+// bytes alone and brings Black Text back.
 TEST_F(ThreeListingPrinters, ASheetWritesNoSetIntoAFileWhoseReadingStopsBeforeItsSet) {
   const std::string devmode = root() + "/quality.devmode", script = root() + "/steps.txt";
   std::ofstream(script, std::ios::trunc) << kSaveBlackText;
@@ -749,19 +749,27 @@ TEST_F(ThreeListingPrinters, ASheetWritesNoSetIntoAFileWhoseReadingStopsBeforeIt
     EXPECT_EQ(picked.output.find(kBlackText) != std::string::npos, !c.stops) << picked.output;
     EXPECT_TRUE(ReadTextOf(path) == c.left) << "the file was written";
   }
-  // The NUL bytes on a line of their own are named on ZOLP Demo, and the
-  // command named takes them out.
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << cases[0].left;
-  const HostRun list = Host({"printer", "list"}, env_);
-  EXPECT_EQ(list.code, 1) << list.output;
-  EXPECT_NE(ListedLinesOf(list.output, "ZOLP Demo").find("the settings file C:\\_zolp\\KQ5CQ01.zsr"), std::string::npos)
-      << list.output;
-  const HostRun repaired = RunNamedRepair(root(), list.output, "ZOLP Demo");
-  EXPECT_EQ(repaired.code, 0) << repaired.output;
-  EXPECT_TRUE(ReadTextOf(path) == "\r\n" + whole) << "the NUL bytes are not taken out alone";
-  const HostRun picked = Sheet("ZOLP Demo", kPickOfficeDocuments + std::string("ok\n"));
-  EXPECT_EQ(picked.code, 0) << picked.output;
-  EXPECT_NE(picked.output.find(kBlackText), std::string::npos) << picked.output;
+  // The NUL bytes that stop the reading, on a line of their own or glued to
+  // the header, are named on ZOLP Demo, and the command named takes them
+  // out alone.
+  for (const Case& c : cases) {
+    if (!c.stops) continue;
+    SCOPED_TRACE(c.what);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.left;
+    const HostRun list = Host({"printer", "list"}, env_);
+    EXPECT_EQ(list.code, 1) << list.output;
+    EXPECT_NE(ListedLinesOf(list.output, "ZOLP Demo").find("the settings file C:\\_zolp\\KQ5CQ01.zsr"),
+              std::string::npos)
+        << list.output;
+    const HostRun repaired = RunNamedRepair(root(), list.output, "ZOLP Demo");
+    EXPECT_EQ(repaired.code, 0) << repaired.output;
+    std::string without = c.left;
+    without.erase(0, kNulBytes);
+    EXPECT_TRUE(ReadTextOf(path) == without) << "the NUL bytes are not taken out alone";
+    const HostRun picked = Sheet("ZOLP Demo", kPickOfficeDocuments + std::string("ok\n"));
+    EXPECT_EQ(picked.code, 0) << picked.output;
+    EXPECT_NE(picked.output.find(kBlackText), std::string::npos) << picked.output;
+  }
   EXPECT_EQ(Host({"printer", "list"}, env_).code, 0);
 }
 

@@ -538,14 +538,8 @@ class KilledRepair : public DamagedUserSettings, public ::testing::WithParamInte
     return script;
   }
   // The machine root kept as it is now under a name, and put back so.
-  void Keep(const std::string& name) {
-    std::filesystem::remove_all(snapshot_ + "/" + name);
-    std::filesystem::copy(root(), snapshot_ + "/" + name, std::filesystem::copy_options::recursive);
-  }
-  void PutBack(const std::string& name) {
-    for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(snapshot_ + "/" + name, root(), std::filesystem::copy_options::recursive);
-  }
+  void Keep(const std::string& name) { KeepRootIn(root(), snapshot_ + "/" + name); }
+  void PutBack(const std::string& name) { PutRootBackFrom(snapshot_ + "/" + name, root()); }
   // The root kept as "whole" put back, the user settings given `damaged`,
   // and the repair run, killed after its `write`th write.
   HostRun RepairKilledAfter(int write, const std::string& damaged) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -109,6 +110,16 @@ std::string IniSectionText(const std::string& text, const std::string& name) {
   if (at == std::string::npos) return "(none)";
   const size_t end = text.find("\r\n[", at + 1);
   return text.substr(at, end == std::string::npos ? std::string::npos : end + 2 - at);
+}
+
+void KeepRootIn(const std::string& root, const std::string& kept) {
+  std::filesystem::remove_all(kept);
+  std::filesystem::copy(root, kept, std::filesystem::copy_options::recursive);
+}
+
+void PutRootBackFrom(const std::string& kept, const std::string& root) {
+  for (const auto& entry : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(entry.path());
+  std::filesystem::copy(kept, root, std::filesystem::copy_options::recursive);
 }
 
 FileKeeping KeepingOf(const std::string& hostPath, const std::u16string& windowsPath) {

@@ -55,6 +55,11 @@ std::string ReadTextOf(const std::string& path);
 // end for the last); "(none)" when the text has none.
 std::string IniSectionText(const std::string& text, const std::string& name);
 
+// A machine root kept whole in the folder `kept` (made anew), and put back
+// from it, so that each case of a table starts from the same files.
+void KeepRootIn(const std::string& root, const std::string& kept);
+void PutRootBackFrom(const std::string& kept, const std::string& root);
+
 // What a repair keeps of a settings file it writes again: the file's mode
 // and the security record kept for it (its DACL as GetFileSecurityW gives
 // it, empty for none).

@@ -386,14 +386,8 @@ class RepairsInEitherOrder : public LostListBesideDamagedFile {
     std::filesystem::remove_all(start_, ec);
     LostListBesideDamagedFile::TearDown();
   }
-  void Keep(const std::string& name) {
-    std::filesystem::remove_all(start_ + "/" + name);
-    std::filesystem::copy(root(), start_ + "/" + name, std::filesystem::copy_options::recursive);
-  }
-  void PutBack(const std::string& name) {
-    for (const auto& entry : std::filesystem::directory_iterator(root())) std::filesystem::remove_all(entry.path());
-    std::filesystem::copy(start_ + "/" + name, root(), std::filesystem::copy_options::recursive);
-  }
+  void Keep(const std::string& name) { KeepRootIn(root(), start_ + "/" + name); }
+  void PutBack(const std::string& name) { PutRootBackFrom(start_ + "/" + name, root()); }
   // The damage of the case laid on the whole root: the file, then the lists.
   void Damage(const OrderCase& c) {
     const std::string path = ZolpPath(c.file), whole = ReadTextOf(path);

@@ -311,3 +311,57 @@ TEST_F(ProfileBatch, AnOddLastByteReadsTheSameBeforeAndAfterARewrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the pending writes alone say about a read of [S] k: the key's own
+// value, the default, the file (nothing pending touches the key), or the
+// file after the writes (a write could move a line or a section). A read
+// answered needlessly late costs a rewrite; one answered too early is wrong.
+TEST_F(ProfileBatch, PendingWritesGiveTheSameVerdictForEachShape) {
+  struct VerdictCase {
+    const char* name;
+    std::vector<Write> writes;
+    DWORD how;
+    const char16_t* text;  // the answer, when answered
+  };
+  const VerdictCase cases[] = {
+      {"the key's value, quotes off", {{u"S", u"k", u"\"v\""}}, ZOLP_PROFILE_ANSWERED, u"v"},
+      {"the last write of the key wins, case folded", {{u"S", u"k", u"1"}, {u"s", u"K", u"2"}}, ZOLP_PROFILE_ANSWERED, u"2"},
+      {"writes of other sections and keys are passed over", {{u"S", u"k", u"1"}, {u"T", u"k", u"2"}, {u"S", u"j", u"3"}}, ZOLP_PROFILE_ANSWERED, u"1"},
+      {"nothing pending names the key", {{u"S", u"j", u"1"}, {u"T", nullptr, nullptr}}, ZOLP_PROFILE_FROM_FILE, nullptr},
+      {"a value the code page has", {{u"S", u"k", u"\u00E9 "}}, ZOLP_PROFILE_ANSWERED, u"\u00E9"},
+      {"a value the code page lacks, of another key", {{u"S", u"j", u"\u4E00"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a value on two lines", {{u"T", u"j", u"a\nb"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a key that trims to the key", {{u"S", u" k", u"1"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a key that splits to the key", {{u"S", u"k=x", u"1"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a key that splits to another name", {{u"S", u"j=k", u"1"}}, ZOLP_PROFILE_FROM_FILE, nullptr},
+      {"a key written as a comment", {{u"S", u" ;k", u"1"}}, ZOLP_PROFILE_FROM_FILE, nullptr},
+      {"a key of blanks alone", {{u"S", u" \t", u"1"}}, ZOLP_PROFILE_FROM_FILE, nullptr},
+      {"a key that opens a section", {{u"T", u"\t[k", u"1"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a section with a blank at its end", {{u"T ", u"j", u"1"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a section with a closing bracket", {{u"T]x", u"j", u"1"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"a section the code page lacks", {{u"\u4E00", u"j", u"1"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"the section deleted", {{u"S", u"k", u"1"}, {u"S", nullptr, nullptr}}, ZOLP_PROFILE_ANSWERED, u"dflt"},
+      {"the key deleted", {{u"S", u"k", u"1"}, {u"S", u"K", nullptr}}, ZOLP_PROFILE_ANSWERED, u"dflt"},
+      {"the section's lines: their first key line", {{u"S", u"k", u"1"}, {u"S", nullptr, nullptr, u"; k=0\0 K = 'q' \0k=2\0"}}, ZOLP_PROFILE_ANSWERED, u"q"},
+      {"the section's lines without the key", {{u"S", u"k", u"1"}, {u"S", nullptr, nullptr, u"j=1\0"}}, ZOLP_PROFILE_ANSWERED, u"dflt"},
+      {"another section's lines, one a header", {{u"S", u"k", u"1"}, {u"T", nullptr, nullptr, u"j=1\0 [X]\0"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+      {"another section's lines, one the code page lacks", {{u"T", nullptr, nullptr, u"j=\u4E00\0"}}, ZOLP_PROFILE_WRITE_FIRST, nullptr},
+  };
+  for (const VerdictCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ZOLP_PROFILE_WRITE> writes;
+    for (const Write& w : c.writes) writes.push_back({w.section, w.key, w.value, w.entries});
+    WCHAR text[64] = {};
+    DWORD copied = 0;
+    ASSERT_EQ(ZolpGetPrivateProfileStringAfterW(nullptr, 0, writes.data(), DWORD(writes.size()), u"S", u"k", u"dflt",
+                                                text, 64, &copied),
+              c.how);
+    if (c.text) {
+      EXPECT_EQ(std::u16string(text), c.text);
+    }
+  }
+}
+
+}  // namespace

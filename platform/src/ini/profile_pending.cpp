@@ -11,8 +11,6 @@ namespace {
 // the checks below look at the writes' own text in place and copy nothing
 // but the answer.
 
-bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
-
 // A zero-ended text of a write, measured in the same pass that tells
 // whether it is seven-bit text on one line, stored as it is in every code page.
 struct WriteText {
@@ -42,30 +40,10 @@ bool OpensSection(std::u16string_view line) {
   return i < line.size() && line[i] == u'[';
 }
 
-std::u16string_view TrimmedView(std::u16string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && Blank(text[b])) ++b;
-  while (e > b && Blank(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
-
 // A section name whose header line "[name]" reads back as that name.
 bool PlainSection(const WriteText& name) {
   if (!StoredAsIs(name) || name.text.find(u']') != std::u16string_view::npos) return false;
   return TrimmedView(name.text).size() == name.text.size();
-}
-
-// "key=value" split as a key line is read, both trimmed; false for a
-// header, a comment or a line without a key.
-bool SplitKeyLine(std::u16string_view line, std::u16string_view& key, std::u16string_view& value) {
-  size_t i = 0;
-  while (i < line.size() && Blank(line[i])) ++i;
-  if (i < line.size() && (line[i] == u'[' || line[i] == u';')) return false;
-  const size_t eq = line.find(u'=');
-  if (eq == std::u16string_view::npos) return false;
-  key = TrimmedView(line.substr(0, eq));
-  value = TrimmedView(line.substr(eq + 1));
-  return !key.empty();
 }
 
 // Calls visit with each line of a zero-separated list, stopping when it says so.
@@ -83,7 +61,7 @@ bool EveryEntry(const char16_t* list, Visit visit) {
 void FindIn(const char16_t* list, std::u16string_view key, bool& found, std::u16string& value) {
   EveryEntry(list, [&](const WriteText& line) {
     std::u16string_view k, v;
-    if (!SplitKeyLine(line.text, k, v) || !EqualsNoCase(k, key)) return true;
+    if (!KeyValueView(line.text, k, v) || !EqualsNoCase(k, key)) return true;
     value = Unquote(v);
     found = true;
     return false;

@@ -5,9 +5,9 @@
 
 namespace zolp::profile {
 
-namespace {
-
 bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
+
+namespace {
 
 // The first section of that name: [begin, end) are the lines after its header.
 bool FindSection(const Document& doc, std::u16string_view section, size_t& header, size_t& begin, size_t& end) {
@@ -55,26 +55,35 @@ bool CommentLine(std::u16string_view text) {
   return i < text.size() && text[i] == u';';
 }
 
-// "key=value" with the key and the value trimmed; comments and headers are not.
-bool KeyValueLine(std::u16string_view text, std::u16string& key, std::u16string& value) {
+bool KeyValueView(std::u16string_view text, std::u16string_view& key, std::u16string_view& value) {
   // A header or a comment is told by its first character after the blanks.
   size_t i = 0;
   while (i < text.size() && Blank(text[i])) ++i;
   if (i < text.size() && (text[i] == u'[' || text[i] == u';')) return false;
-  size_t eq = text.find(u'=');
+  const size_t eq = text.find(u'=');
   if (eq == std::u16string_view::npos) return false;
-  key = Trim(text.substr(0, eq));
-  if (key.empty()) return false;
-  value = Trim(text.substr(eq + 1));
+  key = TrimmedView(text.substr(0, eq));
+  value = TrimmedView(text.substr(eq + 1));
+  return !key.empty();
+}
+
+// "key=value" with the key and the value trimmed; comments and headers are not.
+bool KeyValueLine(std::u16string_view text, std::u16string& key, std::u16string& value) {
+  std::u16string_view k, v;
+  if (!KeyValueView(text, k, v)) return false;
+  key = k;
+  value = v;
   return true;
 }
 
-std::u16string Trim(std::u16string_view text) {
+std::u16string_view TrimmedView(std::u16string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && Blank(text[b])) ++b;
   while (e > b && Blank(text[e - 1])) --e;
-  return std::u16string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
+
+std::u16string Trim(std::u16string_view text) { return std::u16string(TrimmedView(text)); }
 
 std::u16string Unquote(std::u16string_view value) {
   if (value.size() >= 2 && (value[0] == u'"' || value[0] == u'\'') && value.back() == value[0])

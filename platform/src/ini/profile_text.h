@@ -31,8 +31,11 @@ Document Parse(std::string_view bytes, UINT codePage);
 // Writes the lines back in the document's encoding, each ended by CR LF.
 std::string Serialize(const Document& doc);
 
+// A blank or a tab: what trimming takes off a line's ends.
+bool Blank(char16_t c);
 // Blanks and tabs trimmed from both ends.
 std::u16string Trim(std::u16string_view text);
+std::u16string_view TrimmedView(std::u16string_view text);
 // The value as a read returns it: quotes around it removed.
 std::u16string Unquote(std::u16string_view value);
 
@@ -43,6 +46,8 @@ std::u16string Unquote(std::u16string_view value);
 bool HeaderLine(std::u16string_view text, std::u16string& name);
 bool CommentLine(std::u16string_view text);
 bool KeyValueLine(std::u16string_view text, std::u16string& key, std::u16string& value);
+// The same, as views into the line.
+bool KeyValueView(std::u16string_view text, std::u16string_view& key, std::u16string_view& value);
 
 // A section or key name as the document's file holds it once written: an
 // ANSI file writes the characters its code page lacks as '?', and a name is
